@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the test build (AddressSanitizer + UBSan) and runs
+# every test through CTest. The last line is CTest's summary.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps
+if [ -x scripts/make-demo-content ]; then scripts/make-demo-content --small; fi
+BUILD=build/test
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLV_SANITIZE=ON -DLV_BENCH=OFF >/dev/null
+ninja -C "$BUILD"
+export ASAN_OPTIONS=detect_leaks=1
+export UBSAN_OPTIONS=print_stacktrace=1
+cd "$BUILD"
+set +e
+ctest --output-on-failure -j "$(nproc)" "$@" >ctest.log 2>&1
+status=$?
+set -e
+# Passing tests are one line each; show everything else, then the summary last.
+grep -v -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed' ctest.log | grep -v 'tests passed' || true
+grep -E 'tests passed|No tests were found' ctest.log | tail -n 1
+exit "$status"
