@@ -1,0 +1,1 @@
+#include "platform/xr/XrSettings.h"
