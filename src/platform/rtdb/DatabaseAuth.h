@@ -1,0 +1,36 @@
+#pragma once
+// The ID token that requests on a signed-in user's nodes carry as the `auth` query
+// parameter, and the hook that renews it when the database refuses it (401). The sign-in
+// code owns one per signed-in user and supplies the renewer.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lv {
+
+class DatabaseAuth : public std::enable_shared_from_this<DatabaseAuth> {
+public:
+    // Called back with the new ID token, or nullopt when it could not be renewed.
+    using Renewed = std::function<void(std::optional<std::string> idToken)>;
+    using Renewer = std::function<void(Renewed done)>;
+
+    static std::shared_ptr<DatabaseAuth> Make(std::string idToken, Renewer renewer = {});
+
+    const std::string& IdToken() const { return _idToken; }
+    void SetIdToken(std::string idToken) { _idToken = std::move(idToken); }
+    void SetRenewer(Renewer renewer) { _renewer = std::move(renewer); }
+    bool CanRenew() const { return static_cast<bool>(_renewer); }
+
+    // Asks the renewer for a new token; callers arriving while a renewal runs share it.
+    // done(true) once the new token is in place.
+    void Renew(std::function<void(bool ok)> done);
+
+private:
+    std::string _idToken;
+    Renewer _renewer;
+    std::vector<std::function<void(bool)>> _waiting;
+};
+
+}  // namespace lv

@@ -1,0 +1,66 @@
+#pragma once
+// A cpp-httplib server on 127.0.0.1 with a port the system picks, run on its own thread,
+// and a frame pump for tests that wait on it.
+#include <httplib.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/engine/Engine.h"
+
+namespace lv::test {
+
+class LoopbackServer {
+public:
+    httplib::Server server;
+
+    // Call after the routes are set.
+    bool Start() {
+        // One request per connection: an idle kept-alive connection would hold Stop()
+        // for the whole keep-alive time.
+        server.set_keep_alive_max_count(1);
+        port = server.bind_to_any_port("127.0.0.1");
+        if (port <= 0) return false;
+        _thread = std::thread([this] { server.listen_after_bind(); });
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!server.is_running() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return server.is_running();
+    }
+    void Stop() {
+        server.stop();
+        if (_thread.joinable()) _thread.join();
+    }
+    ~LoopbackServer() { Stop(); }
+
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    int port = 0;
+
+private:
+    std::thread _thread;
+};
+
+// Runs frames until `done` holds, for at most `seconds` of wall-clock time.
+inline bool FrameUntil(const std::function<bool()>& done, double seconds = 10) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        Engine::Frame();
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return true;
+}
+
+// Waits (bounded) on a flag set by another thread.
+template <class Pred> bool WaitFor(Pred pred, double seconds = 5) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+}  // namespace lv::test
