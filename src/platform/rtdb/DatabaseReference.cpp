@@ -12,6 +12,14 @@ namespace lv {
 
 namespace {
 
+// Keys come from records; keep them from writing control characters into the log.
+std::string Printable(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return out;
+}
+
 // One get or set, kept alive by its request's completion callback (or, while it waits for
 // an earlier write to the same node, by that write).
 struct Operation : std::enable_shared_from_this<Operation> {
@@ -29,6 +37,7 @@ struct Operation : std::enable_shared_from_this<Operation> {
     bool retried = false;
     bool finished = false;
     std::shared_ptr<Operation> next;  // the write queued behind this one
+    HttpRequest::Ptr request;         // the request and its callback hold each other until it ends
 
     void Send();
     void Answered(HttpRequest& request);
@@ -47,7 +56,6 @@ void Operation::Send() {
     tokenUsed = auth ? auth->IdToken() : credential;
     std::string address = url;
     if (!tokenUsed.empty()) address += "?auth=" + EscapeUrlComponent(tokenUsed);
-    HttpRequest::Ptr request;
     if (isSet) {
         request = HttpRequest::Post(std::move(address), body, "application/json");
         request->SetRequestHeader("X-HTTP-Method-Override", "PUT");
@@ -70,6 +78,7 @@ std::string MessageOf(const HttpRequest& r) {
 }
 
 void Operation::Answered(HttpRequest& r) {
+    const auto answered = std::move(request);  // the client holds it while this runs
     const long status = r.ResponseCode();
     if (r.Result() == HttpResult::Success && status >= 200 && status < 300) {
         Succeed(r.Text());
@@ -108,7 +117,7 @@ void Operation::Succeed(const std::string& text) {
 }
 
 void Operation::Fail(DatabaseError error) {
-    Log::Warning("database {} of '{}' failed: {}", isSet ? "set" : "get", path, error.message);
+    Log::Warning("database {} of '{}' failed: {}", isSet ? "set" : "get", Printable(path), Printable(error.message));
     End();
     if (onError) onError(error);
 }
@@ -123,7 +132,7 @@ void Operation::End() {
 
 // Reports a request that cannot be made, in the next frame like any answer.
 void FailLater(std::string path, bool isSet, std::string message, DatabaseReference::OnError onError) {
-    Log::Warning("database {} of '{}' not sent: {}", isSet ? "set" : "get", path, message);
+    Log::Warning("database {} of '{}' not sent: {}", isSet ? "set" : "get", Printable(path), message);
     if (!onError) return;
     Dispatch::Post([onError = std::move(onError), message = std::move(message)] {
         onError({HttpResult::Aborted, 0, message});
@@ -162,7 +171,7 @@ DatabaseReference DatabaseReference::Child(std::string_view key) const {
     DatabaseReference ref = *this;
     ref._keys.emplace_back(key);
     if (!IsValidKey(key)) {
-        if (ref._valid) Log::Warning("database key '{}' under '{}' is not allowed", key, Path());
+        if (ref._valid) Log::Warning("database key '{}' under '{}' is not allowed", Printable(key), Printable(Path()));
         ref._valid = false;
     }
     return ref;

@@ -71,8 +71,8 @@ protected:
         });
         s.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/text"); });
         s.Post("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/text"); });
-        s.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        s.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+            WaitFor([this] { return release.load(); });
             res.set_content("late", "text/plain");
         });
         // Half the body, then a pause until the test lets it go on.
