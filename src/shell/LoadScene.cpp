@@ -1,0 +1,9 @@
+#include "shell/LoadScene.h"
+
+#include "platform/engine/Scene.h"
+
+namespace lv {
+
+void LoadScene::Start() { SceneManager::LoadScene(1); }
+
+}  // namespace lv
