@@ -1,0 +1,12 @@
+#include "data/Interactive.h"
+
+namespace lv::FbDatabase {
+
+std::optional<std::string> Interactive::AutoPreviewUrl() const {
+    if (PreviewUrl) return PreviewUrl;
+    if (Videos && !Videos->empty() && Videos->front().Url) return Videos->front().Url;
+    if (CommonVideos && !CommonVideos->empty()) return CommonVideos->front();
+    return std::nullopt;
+}
+
+}  // namespace lv::FbDatabase
