@@ -162,6 +162,10 @@ void HttpClient::Pump() {
     auto& c = C();
     if (c.pumping) return;  // a callback that pumps again would re-enter libcurl
     c.pumping = true;
+    struct Unmark {
+        ClientState& c;
+        ~Unmark() { c.pumping = false; }
+    } unmark{c};
 
     auto finishRequest = [](const std::shared_ptr<HttpRequest>& self, HttpResult result, std::string error) {
         HttpRequest& r = *self;
@@ -254,7 +258,6 @@ void HttpClient::Pump() {
         snapshot.clear();  // requests released during the callbacks are freed here
         if (!moved || std::chrono::steady_clock::now() - start >= kPumpBudget) break;
     }
-    c.pumping = false;
 }
 
 void HttpClient::AbortAll() {

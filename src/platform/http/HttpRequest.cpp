@@ -107,7 +107,10 @@ void HttpRequest::Send() {
 }
 
 void HttpRequest::Abort() {
-    if (IsDone()) return;
+    if (IsDone()) {
+        _onComplete = nullptr;  // a failure to start is still waiting to be reported
+        return;
+    }
     _sent = true;  // an aborted request cannot be sent any more
     HttpClient::Stop(*this);
     _result = HttpResult::Aborted;

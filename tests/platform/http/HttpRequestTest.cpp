@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -90,6 +91,19 @@ protected:
                                          return true;
                                      });
         });
+        // No announced length: the body is sent in chunks, the second after the pause.
+        s.Get("/chunked", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [this](size_t offset, httplib::DataSink& sink) {
+                if (offset == 0) {
+                    sink.write("first", 5);
+                    return true;
+                }
+                WaitFor([this] { return release.load(); });
+                sink.write("second", 6);
+                sink.done();
+                return true;
+            });
+        });
         s.Get("/big", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content(big, "application/octet-stream");
         });
@@ -156,6 +170,36 @@ TEST_F(HttpTest, HandlerGetsLengthThenChunksThenCompleteInsideTheFrame) {
     const std::vector<std::string> expected = {"length " + std::to_string(big.size()), "data", "complete"};
     EXPECT_EQ(rec->events, expected);
     EXPECT_FALSE(rec->outsideFrame);
+}
+
+// A handler that keeps its own count, as a file handler does.
+struct OwnProgress : DownloadHandler {
+    float value = 0;
+    bool ReceiveData(const uint8_t*, size_t) override { return true; }
+    std::optional<float> Progress() const override { return value; }
+};
+
+TEST_F(HttpTest, ProgressWithoutALengthOrFromTheHandler) {
+    auto chunked = HttpRequest::Get(srv.Url("/chunked"));
+    auto own = std::make_shared<OwnProgress>();
+    auto counted = HttpRequest::Get(srv.Url("/halves"));
+    counted->SetDownloadHandler(own);
+    chunked->Send();
+    counted->Send();
+    ASSERT_TRUE(FrameUntil([&] { return chunked->DownloadedBytes() >= 5 && counted->DownloadedBytes() > 0; }));
+    EXPECT_EQ(chunked->ContentLength(), -1);
+    EXPECT_FLOAT_EQ(chunked->DownloadProgress(), 0.f);
+
+    const std::pair<float, float> cases[] = {{0.25f, 0.25f}, {std::nanf(""), 0.f}, {7.f, 1.f}, {-1.f, 0.f}};
+    for (const auto& [reported, shown] : cases) {
+        own->value = reported;
+        EXPECT_FLOAT_EQ(counted->DownloadProgress(), shown) << reported;
+    }
+    release = true;
+    ASSERT_TRUE(FrameUntil([&] { return chunked->IsDone() && counted->IsDone(); }));
+    EXPECT_EQ(chunked->Text(), "firstsecond");
+    EXPECT_FLOAT_EQ(chunked->DownloadProgress(), 1.f);
+    EXPECT_FLOAT_EQ(counted->DownloadProgress(), 1.f);
 }
 
 TEST_F(HttpTest, FailuresAreReportedByKind) {
