@@ -111,7 +111,8 @@ TEST(Device, CloneKeepsEveryMemberWithTheActivityLog) {
     const std::string fresh = Write(lv::Device{});
     const auto a = nlohmann::json::parse(written), b = nlohmann::json::parse(fresh);
     for (const auto& [key, value] : b.items()) {
-        if (key != "TherapeuticAudioKey") EXPECT_NE(a.at(key), value) << key;
+        if (key == "TherapeuticAudioKey") continue;  // left absent on purpose
+        EXPECT_NE(a.at(key), value) << key;
     }
 }
 
