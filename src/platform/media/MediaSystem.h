@@ -1,0 +1,55 @@
+#pragma once
+// Settings shared by every player, sound source and the microphone, and the per-frame
+// pump that delivers their events on the main thread.
+#include <string>
+
+namespace lv {
+
+class MediaSystem {
+public:
+    // No sound device and no real-time clock: players follow the app's simulated clock.
+    // Set once before the first player opens (the app for --headless, tests in SetUp).
+    static void SetHeadless(bool headless);
+    static bool Headless();
+
+    // The read-only media folder (files installed with the app). Relative names of
+    // MediaPathType::RelativeToMediaFolder are resolved against it.
+    static void SetMediaFolder(const std::string& folder);
+    static const std::string& MediaFolder();
+
+    // Video frames wider than this are scaled down (keeps the aspect) before they become
+    // textures; 0 keeps the decoded size.
+    static void SetMaxVideoWidth(int width);
+    static int MaxVideoWidth();
+
+    // Headless only: simulated seconds a seek takes before it reports completion (0: at
+    // the next frame). Lets tests exercise what happens while a seek stalls.
+    static void SetSimulatedSeekSeconds(double seconds);
+    static double SimulatedSeekSeconds();
+
+    // Makes sure the per-frame pump is registered with the engine (again after
+    // Engine::Reset). Players, sources and the microphone call it themselves.
+    static void EnsurePump();
+    // One step of every player, sound source and the microphone (the pump calls it).
+    static void Update(float deltaTime);
+
+    // Closes the sound device (app shut-down).
+    static void Shutdown();
+};
+
+}  // namespace lv
+
+namespace lv {
+
+// Anything the pump steps once per frame on the main thread. Registers itself on
+// construction and leaves on destruction (both on the main thread).
+class MediaClient {
+public:
+    MediaClient();
+    virtual ~MediaClient();
+    MediaClient(const MediaClient&) = delete;
+    MediaClient& operator=(const MediaClient&) = delete;
+    virtual void MediaUpdate(float deltaTime) = 0;
+};
+
+}  // namespace lv
