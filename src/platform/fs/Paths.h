@@ -1,0 +1,38 @@
+#pragma once
+// The app's three folders: persistent data, temporary cache and the read-only media folder
+// ("streaming assets"). Defaults follow the XDG base directories; the desktop runtime's
+// --data-dir, --cache-dir and --media-dir flags override them through Configure.
+#include <filesystem>
+#include <optional>
+
+namespace lv {
+
+class Paths {
+public:
+    struct Options {
+        std::optional<std::filesystem::path> dataDir;
+        std::optional<std::filesystem::path> cacheDir;
+        std::optional<std::filesystem::path> mediaDir;
+    };
+
+    // Applies the folders that are given; the others keep their current value.
+    static void Configure(const Options& options);
+    static void SetDataDir(const std::filesystem::path& dir);
+    static void SetCacheDir(const std::filesystem::path& dir);
+    static void SetMediaDir(const std::filesystem::path& dir);
+    // Forgets every override (tests).
+    static void Reset();
+
+    // Persistent data: $XDG_DATA_HOME/lumivale, else ~/.local/share/lumivale.
+    // Created (owner-only) on first use.
+    static std::filesystem::path DataDir();
+    // Temporary cache: $XDG_CACHE_HOME/lumivale, else ~/.cache/lumivale. Created on first use.
+    static std::filesystem::path CacheDir();
+    // Files installed with the app: $LUMIVALE_MEDIA_DIR, else the installed assets folder.
+    // Read-only, never created.
+    static std::filesystem::path MediaDir();
+    // MediaDir() / "StaticData": the packaged catalogue, media and thumbnails.
+    static std::filesystem::path StaticDataDir();
+};
+
+}  // namespace lv
