@@ -11,6 +11,7 @@
 #include "platform/engine/Log.h"
 #include "platform/http/DownloadHandler.h"
 #include "platform/http/HttpRequest.h"
+#include "platform/http/UrlEncode.h"
 
 namespace lv {
 
@@ -105,7 +106,7 @@ void HttpClient::Start(HttpRequest& r) {
     }
     r._easy = easy;
     r._errorBuffer.assign(CURL_ERROR_SIZE + 1, '\0');
-    curl_easy_setopt(easy, CURLOPT_URL, r._url.c_str());
+    curl_easy_setopt(easy, CURLOPT_URL, EscapeIllegalUrlBytes(r._url).c_str());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &r);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, r._errorBuffer.data());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);

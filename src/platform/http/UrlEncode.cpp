@@ -32,6 +32,27 @@ std::string EscapeUrlComponent(std::string_view text) {
     return out;
 }
 
+std::string FileUrl(std::string_view path) {
+    std::string out = "file://";
+    if (!path.starts_with('/')) out += '/';
+    for (unsigned char c : path) {
+        if (IsAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') out += static_cast<char>(c);
+        else AppendEscaped(out, c);
+    }
+    return out;
+}
+
+std::string EscapeIllegalUrlBytes(std::string_view url) {
+    std::string out;
+    out.reserve(url.size());
+    for (unsigned char c : url) {
+        if (c <= 0x20 || c >= 0x7F || std::string_view("\"<>\\^`{|}").find(static_cast<char>(c)) != std::string_view::npos)
+            AppendEscaped(out, c);
+        else out += static_cast<char>(c);
+    }
+    return out;
+}
+
 std::string FormUrlEncode(const FormFields& fields) {
     std::string out;
     for (const auto& [name, value] : fields) {

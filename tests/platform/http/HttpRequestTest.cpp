@@ -316,17 +316,24 @@ TEST_F(HttpTest, RedirectsAreFollowedForGetOnly) {
 }
 
 TEST_F(HttpTest, ReadsLocalFiles) {
-    const auto path = std::filesystem::temp_directory_path() / ("lv-http-" + std::to_string(::getpid()) + ".txt");
-    {
-        std::ofstream(path, std::ios::binary) << big;
-    }
-    auto req = HttpRequest::Get("file://" + path.string());
-    req->Send();
-    ASSERT_TRUE(FrameUntil([&] { return req->IsDone(); }));
-    std::filesystem::remove(path);
-    EXPECT_EQ(req->Result(), HttpResult::Success) << req->Error();
-    EXPECT_EQ(req->Text(), big);
-    EXPECT_EQ(req->ContentLength(), static_cast<int64_t>(big.size()));
+    const auto dir = std::filesystem::temp_directory_path() / ("lv http ü-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto plain = dir / "data.txt";
+    const auto odd = dir / "a#b?c%41.txt";
+    std::ofstream(plain, std::ios::binary) << big;
+    std::ofstream(odd, std::ios::binary) << "odd";
+    // A plainly joined address (blank and non-ASCII bytes raw) and an escaped one.
+    auto joined = HttpRequest::Get("file://" + plain.string());
+    auto escaped = HttpRequest::Get(FileUrl(odd.string()));
+    joined->Send();
+    escaped->Send();
+    ASSERT_TRUE(FrameUntil([&] { return joined->IsDone() && escaped->IsDone(); }));
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(joined->Result(), HttpResult::Success) << joined->Error();
+    EXPECT_EQ(joined->Text(), big);
+    EXPECT_EQ(joined->ContentLength(), static_cast<int64_t>(big.size()));
+    EXPECT_EQ(escaped->Result(), HttpResult::Success) << escaped->Error();
+    EXPECT_EQ(escaped->Text(), "odd");
 }
 
 TEST_F(HttpTest, AbortMidTransferStopsEverything) {
@@ -448,6 +455,9 @@ TEST(UrlEncode, EscapesEverythingOutsideTheUnreservedSet) {
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(EscapeUrlComponent(in), out) << in;
     EXPECT_EQ(FormUrlEncode({{"a b", "1+2=3&x"}, {"k", "*-._~"}}), "a+b=1%2B2%3D3%26x&k=*-._%7E");
+    EXPECT_EQ(FileUrl("/a b/c#d%e.txt"), "file:///a%20b/c%23d%25e.txt");
+    EXPECT_EQ(FileUrl("rel/x"), "file:///rel/x");
+    EXPECT_EQ(EscapeIllegalUrlBytes("http://h/a b?q=%20&x=ü#f"), "http://h/a%20b?q=%20&x=%C3%BC#f");
 }
 
 }  // namespace
