@@ -158,6 +158,8 @@ bool ProtectedStorage::Store(std::string_view name, std::string_view text) {
     NameKey(master, name, key);
 
     const fs::path file = ValueFile(name);
+    std::error_code ec;
+    fs::create_directories(file.parent_path().parent_path(), ec);
     if (::mkdir(file.parent_path().c_str(), 0700) != 0 && errno != EEXIST) {
         Log::Error("Protected storage: cannot create {}: {}", file.parent_path().string(), ErrnoText(errno));
         return false;

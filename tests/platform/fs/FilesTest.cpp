@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include <fstream>
@@ -12,12 +11,6 @@ using namespace lv;
 namespace fs = std::filesystem;
 
 namespace {
-
-unsigned Mode(const fs::path& p) {
-    struct stat st {};
-    EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
-    return st.st_mode & 0777;
-}
 
 size_t EntriesIn(const fs::path& dir) {
     size_t n = 0;
@@ -45,9 +38,9 @@ TEST(Files, WriteAtomicAppliesTheModeEvenOverAWiderFile) {
     std::ofstream(file) << "old";
     fs::permissions(file, fs::perms(0666));
     ASSERT_FALSE(WriteFileAtomic(file, "new", 0600));
-    EXPECT_EQ(Mode(file), 0600u);
+    EXPECT_EQ(test::FileMode(file), 0600u);
     ASSERT_FALSE(WriteFileAtomic(tmp / "plain", "x"));
-    EXPECT_EQ(Mode(tmp / "plain") & 0600u, 0600u);
+    EXPECT_EQ(test::FileMode(tmp / "plain") & 0600u, 0600u);
 }
 
 TEST(Files, FailedWriteReportsAndKeepsTheOldFile) {

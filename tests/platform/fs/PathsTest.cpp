@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -41,12 +40,6 @@ protected:
     test::TempDir tmp;
 };
 
-unsigned Mode(const fs::path& p) {
-    struct stat st {};
-    EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
-    return st.st_mode & 0777;
-}
-
 }  // namespace
 
 TEST_F(PathsTest, DefaultsFollowTheXdgFoldersAndAreCreatedPrivate) {
@@ -72,8 +65,8 @@ TEST_F(PathsTest, DefaultsFollowTheXdgFoldersAndAreCreatedPrivate) {
         EXPECT_EQ(Paths::CacheDir(), c.cache);
         EXPECT_TRUE(fs::is_directory(c.data));
         EXPECT_TRUE(fs::is_directory(c.cache));
-        EXPECT_EQ(Mode(c.data), 0700u);
-        EXPECT_EQ(Mode(c.cache), 0700u);
+        EXPECT_EQ(test::FileMode(c.data), 0700u);
+        EXPECT_EQ(test::FileMode(c.cache), 0700u);
     }
 }
 

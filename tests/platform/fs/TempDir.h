@@ -1,6 +1,7 @@
 #pragma once
 // A fresh folder per test, removed afterwards; never the user's real folders.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,5 +30,12 @@ public:
 private:
     std::filesystem::path _path;
 };
+
+// Permission bits of a file or folder.
+inline unsigned FileMode(const std::filesystem::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+    return st.st_mode & 0777;
+}
 
 }  // namespace lv::test

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -29,12 +29,6 @@ protected:
     test::TempDir tmp;
 };
 
-unsigned Mode(const fs::path& p) {
-    struct stat st {};
-    EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
-    return st.st_mode & 0777;
-}
-
 }  // namespace
 
 TEST_F(ProtectedStorageTest, StoresEncryptedOwnerOnlyAndReadsBack) {
@@ -51,10 +45,10 @@ TEST_F(ProtectedStorageTest, StoresEncryptedOwnerOnlyAndReadsBack) {
     ASSERT_TRUE(ProtectedStorage::Store("UsersData", kAnswer));
     EXPECT_NE(Sealed("UsersData"), first);
 
-    EXPECT_EQ(Mode(ProtectedStorage::KeyFile()), 0600u);
+    EXPECT_EQ(test::FileMode(ProtectedStorage::KeyFile()), 0600u);
     EXPECT_EQ(fs::file_size(ProtectedStorage::KeyFile()), 32u);
-    EXPECT_EQ(Mode(ProtectedStorage::ValueFile("UsersData")), 0600u);
-    EXPECT_EQ(Mode(ProtectedStorage::ValueFile("UsersData").parent_path()), 0700u);
+    EXPECT_EQ(test::FileMode(ProtectedStorage::ValueFile("UsersData")), 0600u);
+    EXPECT_EQ(test::FileMode(ProtectedStorage::ValueFile("UsersData").parent_path()), 0700u);
     EXPECT_EQ(ProtectedStorage::KeyFile(), tmp / "data" / ".key");
 }
 
@@ -112,7 +106,7 @@ TEST_F(ProtectedStorageTest, KeyFileOpenToOthersIsRestricted) {
     fs::permissions(ProtectedStorage::KeyFile(), fs::perms(0644));
     LogCapture log;
     EXPECT_EQ(ProtectedStorage::Load("UsersData"), kAnswer);
-    EXPECT_EQ(Mode(ProtectedStorage::KeyFile()), 0600u);
+    EXPECT_EQ(test::FileMode(ProtectedStorage::KeyFile()), 0600u);
     EXPECT_TRUE(log.Contains("readable by others")) << log.All();
 }
 
@@ -149,4 +143,36 @@ TEST_F(ProtectedStorageTest, NamesThatWouldLeaveTheFolderAreRefused) {
         EXPECT_TRUE(log.Contains("refusing")) << name;
     }
     EXPECT_FALSE(fs::exists(tmp / "data" / "b"));
+}
+
+// Processes that start together with no key yet must end up sealing under one shared key.
+TEST_F(ProtectedStorageTest, ConcurrentFirstStoresAgreeOnOneKey) {
+    constexpr int kWriters = 4;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t children[kWriters];
+    for (int i = 0; i < kWriters; ++i) {
+        children[i] = ::fork();
+        ASSERT_GE(children[i], 0);
+        if (children[i] == 0) {
+            ::close(go[1]);
+            ::alarm(60);
+            char c;
+            if (::read(go[0], &c, 1) != 0) ::_exit(2);  // wait until the parent lets all go at once
+            ::_exit(ProtectedStorage::Store("v" + std::to_string(i), "value " + std::to_string(i)) ? 0 : 1);
+        }
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (int i = 0; i < kWriters; ++i)
+        EXPECT_EQ(ProtectedStorage::Load("v" + std::to_string(i)), "value " + std::to_string(i)) << i;
+    size_t leftovers = 0;
+    for (const auto& e : fs::directory_iterator(tmp / "data"))
+        if (e.path().filename().string().rfind(".key.", 0) == 0) ++leftovers;
+    EXPECT_EQ(leftovers, 0u);
 }
