@@ -44,6 +44,71 @@ bool WrongType(Context& c, const Value& v, std::string_view expected) {
     return c.Fail(fmt::format("expected {}, found {}", expected, KindName(v)));
 }
 
+// Builds a document in linear time: the ordered map's own insertion searches the keys
+// before it, which makes a large object quadratic. A repeated key is kept; readers let the
+// last one win.
+class Builder {
+public:
+    using Json = Value;
+    explicit Builder(Value& root) : _root(root) {}
+
+    bool null() { return Put(nullptr) != nullptr; }
+    bool boolean(bool b) { return Put(b) != nullptr; }
+    bool number_integer(Value::number_integer_t i) { return Put(i) != nullptr; }
+    bool number_unsigned(Value::number_unsigned_t u) { return Put(u) != nullptr; }
+    bool number_float(Value::number_float_t d, const Value::string_t&) { return Put(d) != nullptr; }
+    bool string(Value::string_t& s) { return Put(std::move(s)) != nullptr; }
+    bool binary(Value::binary_t&) { return false; }
+    bool start_object(std::size_t) {
+        _stack.push_back(Put(Value::object()));
+        return true;
+    }
+    bool key(Value::string_t& k) {
+        auto& entries = static_cast<Value::object_t::Container&>(_stack.back()->get_ref<Value::object_t&>());
+        entries.emplace_back(std::move(k), nullptr);
+        _slot = &entries.back().second;
+        return true;
+    }
+    bool end_object() {
+        _stack.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) {
+        _stack.push_back(Put(Value::array()));
+        return true;
+    }
+    bool end_array() {
+        _stack.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) {
+        _errorAt = position;
+        return false;
+    }
+    std::size_t ErrorAt() const { return _errorAt; }
+
+private:
+    template <class T> Value* Put(T&& v) {
+        if (_stack.empty()) {
+            _root = Value(std::forward<T>(v));
+            return &_root;
+        }
+        Value& top = *_stack.back();
+        if (top.is_array()) {
+            auto& items = top.get_ref<Value::array_t&>();
+            items.emplace_back(std::forward<T>(v));
+            return &items.back();
+        }
+        *_slot = Value(std::forward<T>(v));
+        return _slot;
+    }
+
+    Value& _root;
+    std::vector<Value*> _stack;
+    Value* _slot = nullptr;
+    std::size_t _errorAt = 0;
+};
+
 }  // namespace
 
 void SetNull(Value& v) { v = nullptr; }
@@ -66,7 +131,12 @@ void SetFloat(Value& v, float f) {
 void SetText(Value& v, std::string_view s) { v = std::string(s); }
 void SetObject(Value& v) { v = Value::object(); }
 void SetArray(Value& v) { v = Value::array(); }
-Value& AddMember(Value& object, std::string_view key) { return object[std::string(key)]; }
+Value& AddMember(Value& object, std::string_view key) {
+    // Writers never repeat a key, so skip the ordered map's linear search for one.
+    auto& entries = static_cast<Value::object_t::Container&>(object.get_ref<Value::object_t&>());
+    entries.emplace_back(std::string(key), nullptr);
+    return entries.back().second;
+}
 Value& Append(Value& array) {
     array.push_back(nullptr);
     return array.back();
@@ -101,7 +171,11 @@ bool Context::Fail(std::string_view why) {
     if (_error.empty()) {
         _error = why.empty() ? std::string("invalid value") : std::string(why);
         _error += " at $";
-        for (const Step& s : _path) {
+        // A hostile nesting would make the path as long as the document; keep its end.
+        constexpr std::size_t MaxSteps = 12;
+        const std::size_t skip = _path.size() > MaxSteps ? _path.size() - MaxSteps : 0;
+        if (skip) _error += "...";
+        for (const Step& s : std::span(_path).subspan(skip)) {
             if (s.isIndex) _error += fmt::format("[{}]", s.index);
             else _error += fmt::format(".{}", s.key);
         }
@@ -142,7 +216,7 @@ bool ReadSigned(Context& c, const Value& v, std::int64_t min, std::int64_t max, 
         case Kind::Float: {
             // Writers that keep every number as a double give 246.0 for 246.
             const double d = v.get<double>();
-            if (!std::isfinite(d) || d != std::trunc(d)) return WrongType(c, v, "an integer");
+            if (!std::isfinite(d) || d != std::trunc(d)) return c.Fail("expected an integer, found a fraction");
             if (d < static_cast<double>(min) || d >= -static_cast<double>(std::numeric_limits<std::int64_t>::min()) ||
                 static_cast<std::int64_t>(d) > max)
                 return c.Fail("integer out of range");
@@ -169,7 +243,7 @@ bool ReadUnsigned(Context& c, const Value& v, std::uint64_t max, std::uint64_t& 
         }
         case Kind::Float: {
             const double d = v.get<double>();
-            if (!std::isfinite(d) || d != std::trunc(d)) return WrongType(c, v, "an integer");
+            if (!std::isfinite(d) || d != std::trunc(d)) return c.Fail("expected an integer, found a fraction");
             if (d < 0 || d >= 18446744073709551616.0 || static_cast<std::uint64_t>(d) > max)
                 return c.Fail("integer out of range");
             out = static_cast<std::uint64_t>(d);
@@ -250,15 +324,17 @@ Document::Document() : _root(new Value()) {}
 Document::~Document() { delete _root; }
 
 bool Document::Parse(std::string_view text) {
+    Builder builder(*_root);
+    bool ok = false;
     try {
-        *_root = Value::parse(text.begin(), text.end());
-        return true;
-    } catch (const nlohmann::json::parse_error& e) {
-        // The library's message quotes the text around the fault; that text may hold tokens.
-        Log::Warning("JSON: not a valid document (syntax error at byte {})", e.byte);
+        ok = Value::sax_parse(text.begin(), text.end(), &builder);
     } catch (const std::exception&) {
-        Log::Warning("JSON: not a valid document");
+        ok = false;
     }
+    if (ok) return true;
+    // Only the position: the library's message quotes the text around the fault, which may
+    // hold tokens.
+    Log::Warning("JSON: not a valid document (syntax error at byte {})", builder.ErrorAt());
     *_root = nullptr;
     return false;
 }

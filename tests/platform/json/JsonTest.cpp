@@ -120,6 +120,7 @@ TEST(JsonRead, KeysMatchExactlyFirstThenIgnoringCase) {
         {R"({"tITLE":"b","TITLE":"c"})", "b", 7},          // first of the inexact ones
         {R"({"Unknown":1,"Nested":{"x":[1]},"Count":3})", std::nullopt, 3},  // unknown keys ignored
         {R"({"Title":null})", std::nullopt, 7},
+        {R"({"Title":"a","Count":1,"Title":"b"})", "b", 1},  // a repeated key: the last one
     };
     for (const auto& c : cases) {
         auto p = Read<Probe>(c.text);
@@ -291,6 +292,11 @@ TEST(JsonRead, MapsKeepDocumentOrder) {
     for (const auto& [k, v] : *p->Map) keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"zeta", "alpha", "mid"}));
     EXPECT_EQ(p->Map->at("alpha").N, 2);
+    auto repeated = Read<Probe>(R"({"Map":{"k":{"N":1},"j":{"N":2},"k":{"N":3}}})");
+    ASSERT_TRUE(repeated && repeated->Map);
+    EXPECT_EQ(repeated->Map->size(), 2u);
+    EXPECT_EQ(repeated->Map->begin()->first, "k");
+    EXPECT_EQ(repeated->Map->at("k").N, 3);
     const std::string text = Write(*p);
     EXPECT_LT(text.find("zeta"), text.find("alpha"));
     EXPECT_LT(text.find("alpha"), text.find("mid"));
