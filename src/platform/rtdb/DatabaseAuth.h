@@ -11,12 +11,16 @@
 namespace lv {
 
 class DatabaseAuth : public std::enable_shared_from_this<DatabaseAuth> {
+    struct Key { explicit Key() = default; };
+
 public:
-    // Called back with the new ID token, or nullopt when it could not be renewed.
+    // Called back with the new ID token, or nullopt when it could not be renewed. A renewer
+    // that drops it without calling counts as a failed renewal.
     using Renewed = std::function<void(std::optional<std::string> idToken)>;
     using Renewer = std::function<void(Renewed done)>;
 
     static std::shared_ptr<DatabaseAuth> Make(std::string idToken, Renewer renewer = {});
+    explicit DatabaseAuth(Key) {}
 
     const std::string& IdToken() const { return _idToken; }
     void SetIdToken(std::string idToken) { _idToken = std::move(idToken); }
@@ -28,6 +32,9 @@ public:
     void Renew(std::function<void(bool ok)> done);
 
 private:
+    friend struct RenewCall;
+    void Finished(std::optional<std::string> token, bool dropped);
+
     std::string _idToken;
     Renewer _renewer;
     std::vector<std::function<void(bool)>> _waiting;

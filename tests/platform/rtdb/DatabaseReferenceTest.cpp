@@ -225,6 +225,28 @@ TEST_F(RtdbTest, TokenRidesAlongAndIsRenewedOnceOn401) {
     EXPECT_EQ(Seen().size(), 1u);
 }
 
+TEST_F(RtdbTest, ARenewerThatNeverAnswersFailsTheRequestAndDoesNotBlockTheNext) {
+    Answer([](const Received& r, httplib::Response& res) {
+        res.status = r.auth == "good" ? 200 : 401;
+        res.set_content(r.auth == "good" ? "1" : "{}", "application/json");
+    });
+    int renewals = 0;
+    auto auth = DatabaseAuth::Make("bad", [&](DatabaseAuth::Renewed done) {
+        if (++renewals == 2) done("good");  // the first renewal is dropped uncalled
+    });
+    const auto node = Root().Child("user_database").Child("u1").WithAuth(auth);
+    std::optional<DatabaseError> error;
+    node.Get([](const std::string&) { ADD_FAILURE(); }, [&](const DatabaseError& e) { error = e; });
+    ASSERT_TRUE(FrameUntil([&] { return error.has_value(); }));
+    EXPECT_EQ(error->status, 401);
+
+    std::string value;
+    node.Get([&](const std::string& v) { value = v; }, [](const DatabaseError& e) { ADD_FAILURE() << e.message; });
+    ASSERT_TRUE(FrameUntil([&] { return !value.empty(); }));
+    EXPECT_EQ(value, "1");
+    EXPECT_EQ(renewals, 2);
+}
+
 TEST_F(RtdbTest, WritesToOneNodeArriveInOrder) {
     // The first write is answered slowly; the second may only arrive after that answer,
     // while a write to another node need not wait.
