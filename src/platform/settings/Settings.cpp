@@ -106,7 +106,9 @@ bool Prepare(Store& s, std::string& error) {
         {&s.st.get, "SELECT type, value FROM settings WHERE key = ?1"},
         {&s.st.set,
          "INSERT INTO settings (key, type, value) VALUES (?1, ?2, ?3) "
-         "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+         // Storing what is already there writes nothing (the catalogue copy is megabytes).
+         "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value "
+         "WHERE type IS NOT excluded.type OR value IS NOT excluded.value"},
         {&s.st.del, "DELETE FROM settings WHERE key = ?1"},
         {&s.st.delAll, "DELETE FROM settings"},
     };

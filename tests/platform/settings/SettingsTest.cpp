@@ -103,6 +103,20 @@ TEST_F(SettingsTest, ReadingAsAnotherTypeGivesTheDefault) {
     EXPECT_EQ(Settings::GetString("s", "gone"), "gone");
 }
 
+TEST_F(SettingsTest, StoringTheSameValueAgainWritesNothing) {
+    const std::string catalogue(1 << 20, 'c');
+    ASSERT_TRUE(Settings::SetString("DatabaseKey", catalogue));
+    ASSERT_TRUE(Settings::SetFloat("AudioVolume", 0.5f));
+    const fs::path wal = db.string() + "-wal";
+    const auto size = fs::file_size(wal);
+    EXPECT_TRUE(Settings::SetString("DatabaseKey", catalogue));
+    EXPECT_TRUE(Settings::SetFloat("AudioVolume", 0.5f));
+    EXPECT_EQ(fs::file_size(wal), size);
+    EXPECT_TRUE(Settings::SetInt("AudioVolume", 0));  // another type is a change
+    EXPECT_GT(fs::file_size(wal), size);
+    EXPECT_EQ(Settings::GetInt("AudioVolume", 9), 0);
+}
+
 TEST_F(SettingsTest, DeleteKeyAndDeleteAll) {
     ASSERT_TRUE(Settings::SetString("UsersData", "x"));
     ASSERT_TRUE(Settings::SetInt("a", 1));
