@@ -283,7 +283,7 @@ bool Settings::SetFloat(std::string_view key, float value) {
 
 bool Settings::DeleteKey(std::string_view key) { return Run(&Statements::del, key); }
 
-bool Settings::DeleteAll() { return Run(&Statements::delAll, "*"); }
+bool Settings::DeleteAll() { return Run(&Statements::delAll, "every key"); }
 
 bool Settings::Save() {
     std::unique_lock<std::mutex> lock;
