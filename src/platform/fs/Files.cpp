@@ -116,7 +116,10 @@ std::error_code WriteFileAtomic(const fs::path& path, std::string_view data, mod
     if (ec) return ec;
 
     // The temporary file sits in the same folder so the rename stays on one file system.
-    std::string pattern = (dir / ("." + path.filename().string() + ".tmp.XXXXXX")).string();
+    std::string name = ".";
+    name += path.filename().string();
+    name += ".tmp.XXXXXX";
+    std::string pattern = (dir / name).string();
     Fd fd(::mkostemp(pattern.data(), O_CLOEXEC));
     if (!fd.Valid()) return Errno();
     const fs::path temp(pattern);

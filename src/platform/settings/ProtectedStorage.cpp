@@ -97,8 +97,11 @@ KeyRead ReadKey(const fs::path& path, Key& key) {
 // key (a concurrent writer's key wins), renamed over a damaged one.
 bool CreateKey(const fs::path& path, bool replace, Key& key) {
     randombytes_buf(key.bytes.data(), key.bytes.size());
-    const fs::path temp = path.parent_path() / (".key.new." + std::to_string(::getpid()) + "." +
-                                                std::to_string(randombytes_random()));
+    std::string name = ".key.new.";
+    name += std::to_string(::getpid());
+    name += '.';
+    name += std::to_string(randombytes_random());
+    const fs::path temp = path.parent_path() / name;
     if (auto ec = WriteFileAtomic(temp, std::string_view(reinterpret_cast<const char*>(key.bytes.data()), kKey), 0600)) {
         Log::Error("Protected storage: cannot write a key file in {}: {}", path.parent_path().string(), ec.message());
         return false;
