@@ -22,9 +22,25 @@ struct RenewCall {
 
 std::shared_ptr<DatabaseAuth> DatabaseAuth::Make(std::string idToken, Renewer renewer) {
     auto auth = std::make_shared<DatabaseAuth>(Key());
-    auth->_idToken = std::move(idToken);
+    auth->SetIdToken(std::move(idToken));
     auth->_renewer = std::move(renewer);
     return auth;
+}
+
+namespace {
+constexpr auto kExpiryMargin = std::chrono::seconds(30);
+}
+
+void DatabaseAuth::SetIdToken(std::string idToken, double expiresInSeconds) {
+    _idToken = std::move(idToken);
+    _expiresAt = {};
+    if (expiresInSeconds > 0)
+        _expiresAt = std::chrono::system_clock::now() +
+                     std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(expiresInSeconds));
+}
+
+bool DatabaseAuth::Expired() const {
+    return _expiresAt != std::chrono::system_clock::time_point{} && std::chrono::system_clock::now() + kExpiryMargin >= _expiresAt;
 }
 
 void DatabaseAuth::Renew(std::function<void(bool ok)> done) {
@@ -42,7 +58,10 @@ void DatabaseAuth::Renew(std::function<void(bool ok)> done) {
 
 void DatabaseAuth::Finished(std::optional<std::string> token, bool dropped) {
     const bool ok = token && !token->empty();
-    if (ok) _idToken = std::move(*token);
+    if (ok && *token != _idToken) {
+        _idToken = std::move(*token);
+        _expiresAt = {};
+    }
     auto waiting = std::move(_waiting);
     _waiting.clear();
     if (dropped) {

@@ -2,6 +2,7 @@
 // The ID token that requests on a signed-in user's nodes carry as the `auth` query
 // parameter, and the hook that renews it when the database refuses it (401). The sign-in
 // code owns one per signed-in user and supplies the renewer.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,7 +24,12 @@ public:
     explicit DatabaseAuth(Key) {}
 
     const std::string& IdToken() const { return _idToken; }
-    void SetIdToken(std::string idToken) { _idToken = std::move(idToken); }
+    // `expiresInSeconds` as the identity service gives it; 0 when unknown. A renewal that
+    // brings a different token forgets the expiry unless the renewer sets it again first.
+    void SetIdToken(std::string idToken, double expiresInSeconds = 0);
+    // True from shortly before the expiry on, so a request is not sent with a token that
+    // runs out on the way.
+    bool Expired() const;
     void SetRenewer(Renewer renewer) { _renewer = std::move(renewer); }
     bool CanRenew() const { return static_cast<bool>(_renewer); }
 
@@ -36,6 +42,7 @@ private:
     void Finished(std::optional<std::string> token, bool dropped);
 
     std::string _idToken;
+    std::chrono::system_clock::time_point _expiresAt{};
     Renewer _renewer;
     std::vector<std::function<void(bool)>> _waiting;
 };

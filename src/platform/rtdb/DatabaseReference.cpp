@@ -53,6 +53,15 @@ std::unordered_map<std::string, std::weak_ptr<Operation>>& LastWrites() {
 }
 
 void Operation::Send() {
+    // A token known to have run out is renewed first; that counts as the one renewal.
+    if (auth && !retried && auth->Expired() && auth->CanRenew()) {
+        retried = true;
+        auth->Renew([self = shared_from_this()](bool ok) {
+            if (ok) self->Send();
+            else self->Fail({HttpResult::Aborted, 0, "the sign-in token could not be renewed"});
+        });
+        return;
+    }
     tokenUsed = auth ? auth->IdToken() : credential;
     std::string address = url;
     if (!tokenUsed.empty()) address += "?auth=" + EscapeUrlComponent(tokenUsed);

@@ -225,6 +225,40 @@ TEST_F(RtdbTest, TokenRidesAlongAndIsRenewedOnceOn401) {
     EXPECT_EQ(Seen().size(), 1u);
 }
 
+TEST_F(RtdbTest, ATokenAboutToExpireIsRenewedBeforeSending) {
+    Answer([](const Received& r, httplib::Response& res) {
+        res.status = r.auth == "fresh" || r.auth == "long" ? 200 : 401;
+        res.set_content("1", "application/json");
+    });
+    int renewals = 0;
+    auto auth = DatabaseAuth::Make("old", [&](DatabaseAuth::Renewed done) {
+        ++renewals;
+        done("fresh");
+    });
+    const auto node = Root().Child("user_database").Child("u1").WithAuth(auth);
+    struct Case {
+        std::string token;
+        double expiresIn;
+        int renewals;
+        std::string sent;
+    };
+    const Case cases[] = {{"old", 10, 1, "fresh"}, {"long", 3600, 0, "long"}};
+    for (const auto& c : cases) {
+        renewals = 0;
+        received.clear();
+        auth->SetIdToken(c.token, c.expiresIn);
+        bool done = false;
+        node.Get([&](const std::string&) { done = true; }, [](const DatabaseError& e) { ADD_FAILURE() << e.message; });
+        ASSERT_TRUE(FrameUntil([&] { return done; })) << c.token;
+        EXPECT_EQ(renewals, c.renewals) << c.token;
+        const auto seen = Seen();
+        ASSERT_EQ(seen.size(), 1u) << c.token;
+        EXPECT_EQ(seen[0].auth, c.sent);
+        // A renewed token has no known expiry until the renewer sets one.
+        EXPECT_FALSE(auth->Expired()) << c.token;
+    }
+}
+
 TEST_F(RtdbTest, ARenewerThatNeverAnswersFailsTheRequestAndDoesNotBlockTheNext) {
     Answer([](const Received& r, httplib::Response& res) {
         res.status = r.auth == "good" ? 200 : 401;
