@@ -206,7 +206,7 @@ TEST_F(SettingsTest, AnUnusableFileGivesAnErrorAndAnInMemoryStore) {
         EXPECT_TRUE(Settings::SetFloat("AudioVolume", 0.5f));
         EXPECT_FLOAT_EQ(Settings::GetFloat("AudioVolume"), 0.5f);
         Settings::Close();
-        // The damaged file is left for inspection, never overwritten.
+        // The damaged file is left as it was, never overwritten.
         EXPECT_TRUE(!before || ReadTextFile(db) == before);
     }
 }
