@@ -42,7 +42,7 @@ struct Operation : std::enable_shared_from_this<Operation> {
     void Send();
     void Answered(HttpRequest& request);
     void Fail(DatabaseError error);
-    void Succeed(const std::string& body);
+    void Succeed(const std::string& body, long status);
     void End();
 };
 
@@ -90,7 +90,7 @@ void Operation::Answered(HttpRequest& r) {
     const auto answered = std::move(request);  // the client holds it while this runs
     const long status = r.ResponseCode();
     if (r.Result() == HttpResult::Success && status >= 200 && status < 300) {
-        Succeed(r.Text());
+        Succeed(r.Text(), status);
         return;
     }
     DatabaseError error{r.Result(), status, r.Result() == HttpResult::ConnectionError ? r.Error() : MessageOf(r)};
@@ -111,14 +111,14 @@ void Operation::Answered(HttpRequest& r) {
     Fail(std::move(error));
 }
 
-void Operation::Succeed(const std::string& text) {
+void Operation::Succeed(const std::string& text, long status) {
     if (isSet) {
         End();
         if (onDone) onDone();
         return;
     }
     if (!nlohmann::json::accept(text)) {
-        Fail({HttpResult::Success, 200, "the answer is not JSON"});
+        Fail({HttpResult::Success, status, "the answer is not JSON"});
         return;
     }
     End();
