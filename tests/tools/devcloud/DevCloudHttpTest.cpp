@@ -143,9 +143,12 @@ TEST_F(DevCloudHttp, DatabaseRoundTripWithTheMethodOverrideAndPlainPut) {
               json({{"AudioPlaylist", {"m2", "m1"}}, {"activeDevices", {{"d1", {{"contentCategory", 3}}}}}}));
     EXPECT_EQ(Get(node + "/activeDevices/d2" + auth)->body, "null");
 
-    // Null deletes.
+    // Null deletes, and so does DELETE.
     ASSERT_EQ(Set(node + "/AudioPlaylist" + auth, "null")->status, 200);
     EXPECT_EQ(Get(node + "/AudioPlaylist" + auth)->body, "null");
+    ASSERT_EQ(Set(node + "/x" + auth, "1")->status, 200);
+    ASSERT_EQ(client->Delete((node + "/x" + auth).c_str())->status, 200);
+    EXPECT_EQ(Get(node + "/x" + auth)->body, "null");
 
     // Bad bodies change nothing.
     const std::string badBodies[] = {"{not json", R"({"a.b": 1})", std::string(200, '[') + std::string(200, ']')};

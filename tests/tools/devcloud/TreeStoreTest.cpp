@@ -6,6 +6,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <thread>
 
 namespace lv::devcloud {
 namespace {
@@ -149,6 +150,23 @@ TEST(TreeStore, SurvivesARestart) {
     TreeStore reopened(dir.Path());
     EXPECT_EQ(reopened.Get("demo", {"user_database", "u1", "AudioPlaylist"}), json({"m1", "m2"}));
     EXPECT_EQ(reopened.Get("content", {"Experiences", "VideoDict", "v", "Title"}), "Sea");
+}
+
+TEST(TreeStore, ConcurrentWritersLoseNothing) {
+    TempDir dir;
+    {
+        TreeStore store(dir.Path());
+        std::vector<std::thread> writers;
+        for (int t = 0; t < 8; ++t)
+            writers.emplace_back([&store, t] {
+                for (int i = 0; i < 12; ++i)
+                    EXPECT_FALSE(store.Set("demo", {"w" + std::to_string(t), "k" + std::to_string(i)}, i));
+            });
+        for (auto& w : writers) w.join();
+    }
+    const json all = TreeStore(dir.Path()).Get("demo", {});
+    ASSERT_EQ(all.size(), 8u);
+    for (const auto& [writer, values] : all.items()) EXPECT_EQ(values.size(), 12u) << writer;
 }
 
 TEST(TreeStore, AFailedWriteKeepsTheOldFileAndTheOldTree) {
