@@ -1,0 +1,101 @@
+#include "app/App.h"
+
+#include <ostream>
+
+#include "app/AppCommands.h"
+#include "app/ScriptRunner.h"
+#include "layout/AppScenes.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+#include "platform/fs/Paths.h"
+#include "platform/media/MediaSystem.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Ui.h"
+#include "platform/xr/Input.h"
+#include "shell/BrandManager.h"
+
+namespace lv {
+
+namespace {
+AppOptions g_options;
+bool g_quit = false;
+int g_quitCode = 0;
+
+ScriptHost MakeHost() {
+    ScriptHost host;
+    host.click = [](Object* o) -> std::string {
+        ClickResult r = Ui::Click(o);
+        if (r.reached) return {};
+        if (Object* hit = r.hit.Get()) return "covered by " + hit->Path();
+        return "not on an active canvas or not clickable";
+    };
+    host.type = [](Object* o, const std::string& text) -> std::string {
+        return Ui::Type(o, text) ? std::string() : "not a text field that takes input";
+    };
+    host.ownText = [](Object* o) -> std::optional<std::string> {
+        auto* t = o->GetComponent<Text>();
+        if (!t || !t->IsActiveAndEnabled() || !Ui::IsVisible(o)) return std::nullopt;
+        return t->GetText();
+    };
+    host.isVisible = [](Object* o) { return Ui::IsVisible(o); };
+    return host;
+}
+
+void Boot(const AppOptions& o) {
+    Paths::Options folders;
+    if (!o.dataDir.empty()) folders.dataDir = o.dataDir;
+    if (!o.cacheDir.empty()) folders.cacheDir = o.cacheDir;
+    if (!o.mediaDir.empty()) folders.mediaDir = o.mediaDir;
+    Paths::Configure(folders);
+
+    BrandManager::SetFormFactor(o.formFactor != "phone");
+    if (o.headless) Time::UseSimulated(1.f / 72.f);
+    else Time::UseReal();
+    MediaSystem::SetHeadless(o.headless);
+    MediaSystem::SetMediaFolder(Paths::MediaDir().string());
+
+    // Headset: the 16:9 view; phone: portrait, in the phone layout's units.
+    Ui::SetScreenSize(BrandManager::IsVR() ? Vec2{1920, 1080} : Vec2{1080, 1920});
+    Ui::EnsureInstalled();
+    Engine::AddPhaseHandler(FramePhase::Input, [] { Input::BeginFrame(); });
+
+    RegisterAppCommands();
+    RegisterAppScenes();
+    SceneManager::LoadSceneNow(0);
+}
+}  // namespace
+
+const AppOptions& App::Options() { return g_options; }
+void App::Quit(int code) {
+    g_quit = true;
+    g_quitCode = code;
+}
+bool App::QuitRequested() { return g_quit; }
+
+int App::Run(const AppOptions& options, std::ostream& out) {
+    g_options = options;
+    if (!options.headless) {
+        Log::Error("the desktop window is not available in this build yet; use --headless");
+        return 2;
+    }
+    Boot(options);
+    ScriptRunner runner(MakeHost(), out);
+
+    int code = 0;
+    if (!options.script.empty()) {
+        code = runner.RunFile(options.script) ? 0 : 1;
+    } else {
+        // Let start-up settle: the bootstrap switches scene after its first frame.
+        Engine::RunFor(options.seconds > 0 ? options.seconds : 1.0);
+        while (!g_quit && options.seconds > 0 && !options.dumpUi) Engine::Frame();
+        if (options.dumpUi || options.seconds <= 0) runner.Dump();
+    }
+    if (g_quit) code = g_quitCode;
+    Engine::Reset();
+    MediaSystem::Shutdown();
+    return code;
+}
+
+}  // namespace lv

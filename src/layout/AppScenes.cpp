@@ -1,0 +1,17 @@
+#include "layout/AppScenes.h"
+
+#include "layout/BootScene.h"
+#include "layout/Placeholders.h"
+#include "platform/engine/Scene.h"
+
+namespace lv {
+
+void RegisterAppScenes() {
+    SceneManager::AddBuildScene("boot", BuildBootScene);
+    SceneManager::AddBuildScene("start", [] { BuildPlaceholderScene("StartScreen"); });
+    SceneManager::AddBuildScene("main", [] { BuildPlaceholderScene("MainMenu"); });
+    SceneManager::AddBuildScene("video", [] { BuildPlaceholderScene("VideoScene"); });
+    SceneManager::AddBuildScene("interactive", [] { BuildPlaceholderScene("InteractiveScene"); });
+}
+
+}  // namespace lv

@@ -1,0 +1,21 @@
+#include "layout/BootScene.h"
+
+#include "layout/LoadingOverlay.h"
+#include "platform/engine/Object.h"
+#include "shell/GlobalUtils.h"
+#include "shell/LoadScene.h"
+#include "shell/SceneController.h"
+
+namespace lv {
+
+void BuildBootScene() {
+    Object* app = Object::Create("App");
+    app->AddComponent<GlobalUtils>();
+    auto* scenes = app->AddComponent<SceneController>();
+    scenes->_scenes = {{"start"}, {"main"}, {"video"}, {"interactive"}};
+    BuildLoadingOverlay(app);
+
+    Object::Create("Bootstrap")->AddComponent<LoadScene>();
+}
+
+}  // namespace lv
