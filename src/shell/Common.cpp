@@ -11,6 +11,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/http/UrlEncode.h"
+#include "platform/settings/Settings.h"
 
 namespace lv {
 
@@ -89,8 +90,8 @@ Routine Common::waitForAction(float duration, std::function<void()> callBack) {
     if (callBack) callBack();
 }
 
-Routine Common::Downloading(std::shared_ptr<DownloadHandler> handler, HttpRequest::Ptr request,
-                            ProgressCallback progress, std::function<void(DownloadHandler&)> callback) {
+Routine Common::TransferWithProgress(std::shared_ptr<DownloadHandler> handler, HttpRequest::Ptr request,
+                                     ProgressCallback progress, std::function<void(DownloadHandler&)> callback) {
     if (!request) {
         Log::Error("transfer routine started without a request");
         co_return;
@@ -119,6 +120,17 @@ float Common::CurrentFramerate() {
     const float dt = Time::DeltaTime();
     return dt > 0 ? 1.f / dt : 0.f;
 }
+
+std::optional<bool> Common::GetBoolSetting(const std::string& key) {
+    if (!Settings::HasKey(key)) return std::nullopt;
+    return Settings::GetInt(key) != 0;
+}
+
+bool Common::GetBoolSetting(const std::string& key, bool defaultValue) {
+    return GetBoolSetting(key).value_or(defaultValue);
+}
+
+void Common::SetBoolSetting(const std::string& key, bool value) { Settings::SetInt(key, value ? 1 : 0); }
 
 namespace {
 // Closes its descriptor whatever happens.

@@ -85,20 +85,23 @@ struct Common {
 
     // Attaches `handler`, sends `request` and waits for it to finish, whatever the outcome;
     // `progress` gets a measured record at most once per second (windows of at least 1 s).
-    static Routine Downloading(std::shared_ptr<DownloadHandler> handler, HttpRequest::Ptr request,
-                               ProgressCallback progress, std::function<void(DownloadHandler&)> callback);
     template <class H>
         requires std::is_base_of_v<DownloadHandler, H>
     static Routine Downloading(std::shared_ptr<H> handler, HttpRequest::Ptr request, ProgressCallback progress,
                                std::type_identity_t<std::function<void(H&)>> callback) {
         std::function<void(DownloadHandler&)> done;
         if (callback) done = [callback = std::move(callback)](DownloadHandler& h) { callback(static_cast<H&>(h)); };
-        return Downloading(std::shared_ptr<DownloadHandler>(std::move(handler)), std::move(request),
-                           std::move(progress), std::move(done));
+        return TransferWithProgress(std::move(handler), std::move(request), std::move(progress), std::move(done));
     }
 
     // Frames per second of the last frame; 0 before the first frame.
     static float CurrentFramerate();
+
+    // Stored as the integers 1 and 0 in the app's settings; none (or `defaultValue`) when
+    // the key is not stored.
+    static std::optional<bool> GetBoolSetting(const std::string& key);
+    static bool GetBoolSetting(const std::string& key, bool defaultValue);
+    static void SetBoolSetting(const std::string& key, bool value);
 
     // Copies on a background thread. The destination is created and must not exist; a
     // missing source or an existing destination fails the task with the file system's
@@ -109,6 +112,10 @@ struct Common {
     // "file:///" followed by the path, each path segment percent-encoded so that blanks,
     // '#' or '?' in a folder name keep pointing at the same file.
     static std::string MakeLocalUri(std::string_view path);
+
+private:
+    static Routine TransferWithProgress(std::shared_ptr<DownloadHandler> handler, HttpRequest::Ptr request,
+                                        ProgressCallback progress, std::function<void(DownloadHandler&)> callback);
 };
 
 }  // namespace lv

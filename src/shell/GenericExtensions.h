@@ -1,10 +1,19 @@
 #pragma once
-// Change-detecting assignment (and, with the JSON records, deep copies).
+// Deep copies through the JSON form, and change-detecting assignment.
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
+#include "platform/json/Json.h"
+
 namespace lv {
+
+// Clone(o), the deep copy through the JSON form, comes with the JSON records; records held
+// by shared pointer are copied into a new one.
+template <class T> std::shared_ptr<T> Clone(const std::shared_ptr<T>& o) {
+    return o ? std::make_shared<T>(Clone(*o)) : nullptr;
+}
 
 namespace generic_detail {
 template <class T> struct IsSharedPtr : std::false_type {};

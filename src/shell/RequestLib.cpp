@@ -4,31 +4,35 @@
 
 namespace lv {
 
-Routine RequestLib::Downloading(std::shared_ptr<DownloadHandler> handler, HttpRequest::Ptr request,
-                                std::function<void(DownloadHandler&)> callback) {
+// Awaitables and nested routines are named before co_await: g++ 12 may destroy a
+// temporary with a destructor twice when it sits in a co_await expression.
+
+Routine RequestLib::Transfer(std::shared_ptr<DownloadHandler> handler, HttpRequest::Ptr request, AnyCallback callback) {
     if (!request) {
         Log::Error("transfer routine started without a request");
         co_return;
     }
     if (handler) request->SetDownloadHandler(handler);
     request->Send();
-    co_await Until([request] { return request->IsDone(); });
+    while (!request->IsDone()) co_await NextFrame();
     // Without a handler of our own the request made a buffer; hand that one over.
     if (!handler) handler = request->GetDownloadHandler();
     if (callback && handler) callback(*handler);
 }
 
-Routine RequestLib::Downloading(std::shared_ptr<DownloadHandler> handler, std::string uri,
-                                std::function<void(DownloadHandler&)> callback) {
+Routine RequestLib::TransferUri(std::shared_ptr<DownloadHandler> handler, std::string uri, AnyCallback callback) {
     HttpRequest::Ptr request = HttpRequest::Get(std::move(uri));
-    co_await Downloading(std::move(handler), request, std::move(callback));
+    Routine transfer = Transfer(std::move(handler), request, std::move(callback));
+    co_await transfer;
 }
 
 Routine RequestLib::DownloadingToTexture(std::string uri, std::function<void(TexturePtr)> callback) {
     auto handler = std::make_shared<DownloadHandlerTexture>(uri);
-    co_await Downloading(handler, std::move(uri), [&callback](DownloadHandler& h) {
+    AnyCallback done = [&callback](DownloadHandler& h) {
         if (callback) callback(static_cast<DownloadHandlerTexture&>(h).GetTexture());
-    });
+    };
+    Routine transfer = TransferUri(handler, std::move(uri), std::move(done));
+    co_await transfer;
 }
 
 }  // namespace lv
