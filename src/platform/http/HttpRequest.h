@@ -6,8 +6,10 @@
 //   req->Send();
 //   ... each frame: req->IsDone(), req->DownloadProgress(), req->DownloadedBytes()
 //
-// Chunks, completion and the completion callback are delivered inside the Network phase
-// of a frame only. Releasing the last reference while the transfer runs aborts it quietly:
+// Main thread only. Chunks, completion and the completion callback are delivered inside
+// the Network phase of a frame only. A file:/// address is read whole within one pump
+// (libcurl reads local files in one go): meant for small files such as the catalogue and
+// thumbnails, not for copying media. Timeouts run on the wall clock. Releasing the last reference while the transfer runs aborts it quietly:
 // nothing is called afterwards. A request that should finish without an owner can keep
 // itself alive through its completion callback (the client drops the callback when the
 // request ends, which breaks the cycle).

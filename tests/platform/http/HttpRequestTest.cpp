@@ -221,6 +221,7 @@ TEST_F(HttpTest, FailuresAreReportedByKind) {
         {srv.Url("/slow"), 0.2, HttpResult::ConnectionError, 0, ""},
         {"file:///nonexistent/lumivale-http-test", 0, HttpResult::ConnectionError, 0, ""},
         {"ftp://127.0.0.1:1/x", 0, HttpResult::ConnectionError, 0, ""},
+        {"", 0, HttpResult::ConnectionError, 0, ""},
     };
     for (const auto& c : cases) {
         auto req = HttpRequest::Get(c.url);
