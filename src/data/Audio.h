@@ -16,3 +16,5 @@ struct Audio : Content {
 };
 
 }  // namespace lv::FbDatabase
+
+LV_JSON_EXTERN(lv::FbDatabase::Audio);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/json/Json.h"
+
 namespace lv::FbDatabase {
 
 bool Content::MatchesTags(const Content& item, const TagList& tags) {
@@ -13,3 +15,4 @@ bool Content::MatchesTags(const Content& item, const TagList& tags) {
 }
 
 }  // namespace lv::FbDatabase
+LV_JSON_INSTANTIATE(lv::FbDatabase::Content);

@@ -81,3 +81,5 @@ struct Content {
 };
 
 }  // namespace lv::FbDatabase
+
+LV_JSON_EXTERN(lv::FbDatabase::Content);

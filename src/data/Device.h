@@ -82,3 +82,6 @@ inline bool Device::operator==(const Device& o) const {
 }
 
 }  // namespace lv
+
+LV_JSON_EXTERN(lv::Device);
+LV_JSON_EXTERN(lv::ActivityLog);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/json/Json.h"
+
 namespace lv::FbDatabase {
 
 namespace {
@@ -37,3 +39,4 @@ std::vector<std::string> Experiences::AudioTags() const { return TagsOf(AudioDic
 std::vector<std::string> Experiences::InteractiveTags() const { return TagsOf(InteractiveDict); }
 
 }  // namespace lv::FbDatabase
+LV_JSON_INSTANTIATE(lv::FbDatabase::Experiences);

@@ -41,3 +41,5 @@ struct Experiences {
 };
 
 }  // namespace lv::FbDatabase
+
+LV_JSON_EXTERN(lv::FbDatabase::Experiences);

@@ -1,5 +1,7 @@
 #include "data/Interactive.h"
 
+#include "platform/json/Json.h"
+
 namespace lv::FbDatabase {
 
 std::optional<std::string> Interactive::AutoPreviewUrl() const {
@@ -10,3 +12,4 @@ std::optional<std::string> Interactive::AutoPreviewUrl() const {
 }
 
 }  // namespace lv::FbDatabase
+LV_JSON_INSTANTIATE(lv::FbDatabase::Interactive);

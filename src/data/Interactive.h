@@ -28,3 +28,5 @@ struct Interactive : Content {
 };
 
 }  // namespace lv::FbDatabase
+
+LV_JSON_EXTERN(lv::FbDatabase::Interactive);

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/json/Record.h"
+
 namespace lv::FbDatabase {
 
 struct TagMeta {
@@ -22,3 +24,5 @@ struct TagMeta {
 };
 
 }  // namespace lv::FbDatabase
+
+LV_JSON_EXTERN(lv::FbDatabase::TagMeta);

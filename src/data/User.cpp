@@ -1,5 +1,7 @@
 #include "data/User.h"
 
+#include "platform/json/Json.h"
+
 namespace lv::FbDatabase {
 
 std::string User::Name() const {
@@ -8,3 +10,4 @@ std::string User::Name() const {
 }
 
 }  // namespace lv::FbDatabase
+LV_JSON_INSTANTIATE(lv::FbDatabase::User);

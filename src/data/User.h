@@ -42,3 +42,5 @@ struct User {
 };
 
 }  // namespace lv::FbDatabase
+
+LV_JSON_EXTERN(lv::FbDatabase::User);

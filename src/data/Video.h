@@ -20,3 +20,5 @@ struct Video : Content {
 };
 
 }  // namespace lv::FbDatabase
+
+LV_JSON_EXTERN(lv::FbDatabase::Video);

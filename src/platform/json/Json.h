@@ -469,3 +469,9 @@ template <class T> T Clone(const T& o) {
 }
 
 }  // namespace lv
+
+#define LV_JSON_INSTANTIATE(T)                                     \
+    template std::string lv::json::Write<T>(const T&);             \
+    template std::optional<T> lv::json::Read<T>(std::string_view); \
+    template bool lv::json::ReadInto<T>(std::string_view, T&);     \
+    template T lv::Clone<T>(const T&)
