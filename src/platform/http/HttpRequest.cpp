@@ -16,6 +16,14 @@ bool IsTokenChar(unsigned char c) {
     return std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
+// Addresses may carry a token in the query; logs get the part before it.
+std::string ForLog(std::string_view url) {
+    std::string out(url.substr(0, url.find_first_of("?#")));
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return out;
+}
+
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -60,7 +68,7 @@ HttpRequest::Ptr HttpRequest::Put(std::string url, std::string body, std::string
 
 bool HttpRequest::SetRequestHeader(std::string_view name, std::string_view value) {
     if (_sent) {
-        Log::Warning("header '{}' set after the request to {} was sent; ignored", name, _url);
+        Log::Warning("header '{}' set after the request to {} was sent; ignored", ForLog(name), ForLog(_url));
         return false;
     }
     const bool nameOk = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
@@ -68,7 +76,7 @@ bool HttpRequest::SetRequestHeader(std::string_view name, std::string_view value
     });
     const bool valueOk = value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
     if (!nameOk || !valueOk) {
-        Log::Warning("header '{}' refused: it would break the request", name);
+        Log::Warning("header '{}' refused: it would break the request", ForLog(name));
         return false;
     }
     // Replace an earlier value of the same header.
@@ -88,7 +96,7 @@ void HttpRequest::SetTimeout(double seconds) {
 
 void HttpRequest::SetDownloadHandler(std::shared_ptr<DownloadHandler> handler) {
     if (_sent) {
-        Log::Warning("receive handler set after the request to {} was sent; ignored", _url);
+        Log::Warning("receive handler set after the request to {} was sent; ignored", ForLog(_url));
         return;
     }
     _handler = std::move(handler);
@@ -98,7 +106,7 @@ void HttpRequest::SetOnComplete(std::function<void(HttpRequest&)> callback) { _o
 
 void HttpRequest::Send() {
     if (_sent) {
-        Log::Warning("request to {} sent twice; ignored", _url);
+        Log::Warning("request to {} sent twice; ignored", ForLog(_url));
         return;
     }
     _sent = true;

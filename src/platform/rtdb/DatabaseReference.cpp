@@ -46,6 +46,8 @@ struct Operation : std::enable_shared_from_this<Operation> {
     void End();
 };
 
+double g_timeout = 30;
+
 // The last write made to each node, so the next one can queue behind it.
 std::unordered_map<std::string, std::weak_ptr<Operation>>& LastWrites() {
     static std::unordered_map<std::string, std::weak_ptr<Operation>> writes;
@@ -71,6 +73,7 @@ void Operation::Send() {
     } else {
         request = HttpRequest::Get(std::move(address));
     }
+    request->SetTimeout(g_timeout);
     request->SetOnComplete([self = shared_from_this()](HttpRequest& r) { self->Answered(r); });
     request->Send();
 }
@@ -154,6 +157,9 @@ std::string FormatNumber(double value) {
 }
 
 }  // namespace
+
+void DatabaseReference::SetRequestTimeout(double seconds) { g_timeout = seconds > 0 ? seconds : 0; }
+double DatabaseReference::RequestTimeout() { return g_timeout; }
 
 bool DatabaseReference::IsValidKey(std::string_view key) {
     if (key.empty()) return false;

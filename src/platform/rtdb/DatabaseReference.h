@@ -72,6 +72,11 @@ public:
 
     static bool IsValidKey(std::string_view key);
 
+    // Limit for each request, so a server that never answers still gets the failure
+    // handler called; 30 s unless set, 0 for none.
+    static void SetRequestTimeout(double seconds);
+    static double RequestTimeout();
+
 private:
     void SetNumber(double value, OnDone onSuccess, OnError onFailure) const;
     void WriteJson(std::string json, OnDone onSuccess, OnError onFailure) const;

@@ -171,6 +171,22 @@ TEST_F(RtdbTest, FailuresReachTheFailureHandler) {
     ASSERT_TRUE(FrameUntil([&] { return error.has_value(); }));
     EXPECT_EQ(error->result, HttpResult::ConnectionError);
     EXPECT_EQ(error->status, 0);
+
+    // A server that never answers still ends in the failure handler.
+    std::atomic<bool> release{false};
+    Answer([&](const Received&, httplib::Response& res) {
+        lv::test::WaitFor([&] { return release.load(); });
+        res.set_content("1", "application/json");
+    });
+    const double before = DatabaseReference::RequestTimeout();
+    DatabaseReference::SetRequestTimeout(0.2);
+    error.reset();
+    Root().Child("Experiences").Get([](const std::string&) { ADD_FAILURE(); }, [&](const DatabaseError& e) { error = e; });
+    const bool failed = FrameUntil([&] { return error.has_value(); });
+    DatabaseReference::SetRequestTimeout(before);
+    release = true;
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(error->result, HttpResult::ConnectionError);
 }
 
 TEST_F(RtdbTest, TokenRidesAlongAndIsRenewedOnceOn401) {
