@@ -41,7 +41,7 @@ struct Device {
     std::optional<std::string> InteractiveKey;
     lv::GenericAction genericAction = lv::GenericAction::idle;
 
-    bool operator==(const Device&) const;
+    bool operator==(const Device&) const = default;
 
     template <class V> void Members(V& v) {
         v("ActivityLogs", ActivityLogs);
@@ -71,15 +71,6 @@ struct ActivityLog {
         v("Device", Device);
     }
 };
-
-inline bool Device::operator==(const Device& o) const {
-    return ActivityLogs == o.ActivityLogs && deviceId == o.deviceId && nickname == o.nickname &&
-           batteryLevel == o.batteryLevel && contentCategory == o.contentCategory &&
-           clientLastConection == o.clientLastConection && lastAction == o.lastAction &&
-           TherapeuticVideoKey == o.TherapeuticVideoKey && TherapeuticAudioKey == o.TherapeuticAudioKey &&
-           therapeuticVideoSeekTime == o.therapeuticVideoSeekTime && InteractiveKey == o.InteractiveKey &&
-           genericAction == o.genericAction;
-}
 
 }  // namespace lv
 

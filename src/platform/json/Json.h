@@ -158,6 +158,20 @@ template <class T> std::span<const EnumName> NamesOf() {
 
 template <class T> inline constexpr bool NoJsonForm = false;
 
+// Calls read(element) for each element of an array, in order, until one fails.
+template <class F> bool ForEachElement(Context& c, const Value& in, F&& read) {
+    Nest nest(c);
+    if (!nest || !ExpectArray(c, in)) return false;
+    const std::size_t n = Size(in);
+    for (std::size_t i = 0; i < n; ++i) {
+        c.Push(i);
+        const bool ok = read(ElementAt(in, i));
+        c.Pop();
+        if (!ok) return false;
+    }
+    return true;
+}
+
 template <class T> void WriteValue(Value& out, const T& x);
 template <class T> bool ReadValue(Context& c, const Value& in, T& x);
 
@@ -296,20 +310,15 @@ template <class T> bool ReadValue(Context& c, const Value& in, T& x) {
         x = std::move(fresh);
         return true;
     } else if constexpr (Sequence<T>) {
-        Nest nest(c);
-        if (!nest || !ExpectArray(c, in)) return false;
         T fresh{};
-        const std::size_t n = Size(in);
-        for (std::size_t i = 0; i < n; ++i) {
+        const bool ok = ForEachElement(c, in, [&](const Value& e) {
             typename T::value_type v{};
-            c.Push(i);
-            const bool ok = ReadValue(c, ElementAt(in, i), v);
-            c.Pop();
-            if (!ok) return false;
+            if (!ReadValue(c, e, v)) return false;
             fresh.push_back(std::move(v));
-        }
-        x = std::move(fresh);
-        return true;
+            return true;
+        });
+        if (ok) x = std::move(fresh);
+        return ok;
     } else {
         static_assert(NoJsonForm<T>, "this type has no JSON form");
         return false;
@@ -416,16 +425,9 @@ struct CustomDictionaryConverter {
             map = std::move(inner);
             return true;
         } else {
-            Nest nest(c);
-            if (!nest || !ExpectArray(c, in)) return false;
             M fresh{};
-            const std::size_t n = Size(in);
-            for (std::size_t i = 0; i < n; ++i) {
-                c.Push(i);
-                const bool ok = ReadEntry(c, ElementAt(in, i), fresh);
-                c.Pop();
-                if (!ok) return false;
-            }
+            if (!ForEachElement(c, in, [&](const json::Value& e) { return ReadEntry(c, e, fresh); }))
+                return false;
             map = std::move(fresh);
             return true;
         }
