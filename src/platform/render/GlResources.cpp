@@ -1,0 +1,169 @@
+#include "platform/render/GlResources.h"
+
+#include <vector>
+
+#include "platform/engine/Log.h"
+
+namespace lv {
+
+namespace {
+
+GLuint Compile(GLenum type, const char* src, std::string& why) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        why = std::string("shader does not compile: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+void SetSampling(bool repeat) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+}  // namespace
+
+bool ShaderProgram::Build(const char* vertex, const char* fragment, std::string& why) {
+    Destroy();
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, why);
+    if (!vs) return false;
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, why);
+    if (!fs) {
+        glDeleteShader(vs);
+        return false;
+    }
+    _id = glCreateProgram();
+    glAttachShader(_id, vs);
+    glAttachShader(_id, fs);
+    glLinkProgram(_id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(_id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(_id, sizeof log, nullptr, log);
+        why = std::string("shader does not link: ") + log;
+        Destroy();
+        return false;
+    }
+    return true;
+}
+
+void ShaderProgram::Destroy() {
+    if (_id) glDeleteProgram(_id);
+    _id = 0;
+}
+
+GLuint TextureUploads::White() {
+    if (!_white) {
+        const uint8_t px[4] = {255, 255, 255, 255};
+        glGenTextures(1, &_white);
+        glBindTexture(GL_TEXTURE_2D, _white);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        SetSampling(false);
+    }
+    return _white;
+}
+
+GLuint TextureUploads::Get(const TexturePtr& t) {
+    if (!t || t->Empty()) return White();
+    const size_t expected = static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4;
+    if (t->rgba.size() < expected) {
+        // A texture whose pixels do not match its size would make GL read past the buffer.
+        if (t->gpuVersion != t->version) {
+            Log::Warning("texture '{}': {} bytes for {}×{} pixels, not drawn", t->name, t->rgba.size(), t->width, t->height);
+            t->gpuVersion = t->version;
+        }
+        return White();
+    }
+    // A handle from an earlier context (or another texture) is not ours: upload afresh.
+    auto it = t->gpuHandle ? _live.find(t->gpuHandle) : _live.end();
+    bool ours = it != _live.end() && it->second.lock() == t;
+    if (ours && t->gpuVersion == t->version) return t->gpuHandle;
+
+    GLuint id = ours ? t->gpuHandle : 0;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (!id) {
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        SetSampling(true);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+        _live[id] = t;
+    } else {
+        glBindTexture(GL_TEXTURE_2D, id);
+        GLint w = 0, h = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+        if (w == t->width && h == t->height)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+        else
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+    }
+    t->gpuHandle = id;
+    t->gpuVersion = t->version;
+    ++_uploads;
+    return id;
+}
+
+void TextureUploads::Sweep() {
+    std::vector<GLuint> dead;
+    for (auto& [id, weak] : _live)
+        if (weak.expired()) dead.push_back(id);
+    for (GLuint id : dead) {
+        glDeleteTextures(1, &id);
+        _live.erase(id);
+    }
+}
+
+void TextureUploads::Clear() {
+    for (auto& [id, weak] : _live) {
+        if (auto t = weak.lock()) {
+            t->gpuHandle = 0;
+            t->gpuVersion = 0;
+        }
+        glDeleteTextures(1, &id);
+    }
+    _live.clear();
+    if (_white) glDeleteTextures(1, &_white);
+    _white = 0;
+}
+
+bool FrameTarget::Ensure(int width, int height, std::string& why) {
+    if (_fbo && width == _width && height == _height) return true;
+    Destroy();
+    glGenTextures(1, &_color);
+    glBindTexture(GL_TEXTURE_2D, _color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    SetSampling(false);
+    glGenFramebuffers(1, &_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _color, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        why = "the off-screen frame buffer is incomplete";
+        Destroy();
+        return false;
+    }
+    _width = width;
+    _height = height;
+    return true;
+}
+
+void FrameTarget::Destroy() {
+    if (_fbo) glDeleteFramebuffers(1, &_fbo);
+    if (_color) glDeleteTextures(1, &_color);
+    _fbo = _color = 0;
+    _width = _height = 0;
+}
+
+}  // namespace lv

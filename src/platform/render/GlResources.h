@@ -1,0 +1,62 @@
+#pragma once
+// GL objects the renderer owns: shader programs, the textures uploaded from lv::Texture,
+// and the off-screen frame buffer every frame is drawn into. Internal to the renderer.
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/image/Texture.h"
+
+namespace lv {
+
+class ShaderProgram {
+public:
+    ~ShaderProgram() { Destroy(); }
+    bool Build(const char* vertex, const char* fragment, std::string& why);
+    void Destroy();
+    void Use() const { glUseProgram(_id); }
+    GLint Loc(const char* name) const { return glGetUniformLocation(_id, name); }
+    GLuint Id() const { return _id; }
+
+private:
+    GLuint _id = 0;
+};
+
+// GL copies of lv::Texture. A texture is (re)uploaded when its version moves; copies of
+// textures that no one holds any more are deleted by Sweep.
+class TextureUploads {
+public:
+    ~TextureUploads() { Clear(); }
+    // The GL name for the texture (the white texture for null, empty or malformed ones).
+    GLuint Get(const TexturePtr& texture);
+    GLuint White();
+    void Sweep();
+    // Deletes every copy and forgets the handles stored in the live textures.
+    void Clear();
+    size_t Count() const { return _live.size(); }
+    uint64_t UploadCount() const { return _uploads; }
+
+private:
+    std::unordered_map<GLuint, std::weak_ptr<Texture>> _live;
+    GLuint _white = 0;
+    uint64_t _uploads = 0;
+};
+
+class FrameTarget {
+public:
+    ~FrameTarget() { Destroy(); }
+    bool Ensure(int width, int height, std::string& why);
+    void Destroy();
+    void Bind() const { glBindFramebuffer(GL_FRAMEBUFFER, _fbo); }
+    GLuint Fbo() const { return _fbo; }
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+
+private:
+    GLuint _fbo = 0, _color = 0;
+    int _width = 0, _height = 0;
+};
+
+}  // namespace lv

@@ -1,0 +1,565 @@
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
+#include "platform/image/Texture.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Font.h"
+#include "platform/render/GlResources.h"
+#include "platform/render/Mat4.h"
+#include "platform/render/SceneRenderers.h"
+#include "platform/render/TextLayout.h"
+#include "platform/render/UiGeometry.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace lv {
+
+namespace {
+
+const char* kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aClip;
+layout(location = 4) in vec2 aLocal;
+layout(location = 5) in vec4 aParams;
+uniform mat4 uMvp;
+out vec2 vPos;
+out vec2 vUv;
+out vec4 vColor;
+flat out vec4 vClip;
+out vec2 vLocal;
+flat out vec4 vParams;
+void main() {
+    vPos = aPos; vUv = aUv; vColor = aColor; vClip = aClip; vLocal = aLocal; vParams = aParams;
+    gl_Position = uMvp * vec4(aPos, 0.0, 1.0);
+}
+)";
+
+const char* kUiFragment = R"(#version 330 core
+in vec2 vPos;
+in vec2 vUv;
+in vec4 vColor;
+flat in vec4 vClip;
+in vec2 vLocal;
+flat in vec4 vParams;
+uniform sampler2D uTex;
+out vec4 fragColor;
+const float TAU = 6.28318530718;
+void main() {
+    if (vPos.x < vClip.x || vPos.y < vClip.y || vPos.x > vClip.z || vPos.y > vClip.w) discard;
+    int mode = int(vParams.x + 0.5);
+    vec4 t = texture(uTex, vUv);
+    vec4 c = mode == 1 ? vec4(vColor.rgb, vColor.a * t.r) : t * vColor;
+    if (mode == 2) {
+        vec2 p = vLocal - vec2(0.5);
+        if (dot(p, p) > 1e-10) {
+            int origin = int(vParams.z + 0.5);
+            vec2 o = origin == 0 ? vec2(0, -1) : origin == 1 ? vec2(1, 0) : origin == 2 ? vec2(0, 1) : vec2(-1, 0);
+            float ccw = atan(o.x * p.y - o.y * p.x, dot(o, p));
+            float a = vParams.w > 0.5 ? -ccw : ccw;
+            if (a < 0.0) a += TAU;
+            if (a > vParams.y * TAU) discard;
+        }
+    }
+    fragColor = c;
+}
+)";
+
+const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+uniform mat4 uMvp;
+out vec3 vLocal;
+out vec2 vUv;
+void main() {
+    vLocal = aPos; vUv = aUv;
+    gl_Position = uMvp * vec4(aPos, 1.0);
+}
+)";
+
+const char* kMeshFragment = R"(#version 330 core
+in vec3 vLocal;
+in vec2 vUv;
+uniform sampler2D uTexA;
+uniform sampler2D uTexB;
+uniform vec4 uColorA;
+uniform vec4 uColorB;
+uniform vec4 uRectA;
+uniform vec4 uRectB;
+uniform float uBlend;
+uniform int uEquirect;
+out vec4 fragColor;
+const float PI = 3.14159265359;
+void main() {
+    vec2 uv = vUv;
+    if (uEquirect == 1) {
+        vec3 d = normalize(vLocal);
+        uv = vec2(0.5 + atan(d.x, d.z) / (2.0 * PI), 0.5 - asin(clamp(d.y, -1.0, 1.0)) / PI);
+    }
+    vec4 a = texture(uTexA, uRectA.xy + uv * uRectA.zw) * uColorA;
+    vec4 b = uBlend > 0.0 ? texture(uTexB, uRectB.xy + uv * uRectB.zw) * uColorB : a;
+    fragColor = mix(a, b, uBlend);
+}
+)";
+
+struct MeshBuffers {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+};
+
+struct State {
+    Window window;
+    const FontAtlas* font = nullptr;
+    std::unique_ptr<FontAtlas> ownFont;
+    GLuint fontTexture = 0;
+    ShaderProgram ui, mesh;
+    GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
+    size_t iboQuads = 0;
+    MeshBuffers sphere, plane;
+    TextureUploads textures;
+    FrameTarget target;
+    UiGeometry geometry;
+    FrameStats stats;
+    uint64_t frames = 0;
+};
+
+std::unique_ptr<State> gState;
+int gPhaseId = 0;
+FrameStats gNoStats;
+
+void SetWhy(std::string* why, const std::string& r) {
+    if (why) *why = r;
+}
+
+MeshBuffers MakeMesh(const std::vector<float>& verts, const std::vector<uint32_t>& idx) {
+    MeshBuffers m;
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(float)), verts.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &m.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+    m.indexCount = static_cast<GLsizei>(idx.size());
+    return m;
+}
+
+void FreeMesh(MeshBuffers& m) {
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.ibo) glDeleteBuffers(1, &m.ibo);
+    m = {};
+}
+
+MeshBuffers MakeUnitSphere() {
+    constexpr int stacks = 48, slices = 96;
+    std::vector<float> v;
+    std::vector<uint32_t> idx;
+    for (int i = 0; i <= stacks; ++i) {
+        const float lat = kPi * (0.5f - static_cast<float>(i) / stacks);
+        for (int j = 0; j <= slices; ++j) {
+            const float lon = 2 * kPi * static_cast<float>(j) / slices;
+            v.insert(v.end(), {std::cos(lat) * std::sin(lon), std::sin(lat), std::cos(lat) * std::cos(lon),
+                               static_cast<float>(j) / slices, static_cast<float>(i) / stacks});
+        }
+    }
+    for (int i = 0; i < stacks; ++i)
+        for (int j = 0; j < slices; ++j) {
+            const uint32_t a = static_cast<uint32_t>(i * (slices + 1) + j), b = a + slices + 1;
+            idx.insert(idx.end(), {a, b, a + 1, a + 1, b, b + 1});
+        }
+    return MakeMesh(v, idx);
+}
+
+MeshBuffers MakeUnitPlane() {
+    // x, y in −0.5..0.5; the top edge has v = 0 like every texture row 0.
+    return MakeMesh({-0.5f, -0.5f, 0, 0, 1, -0.5f, 0.5f, 0, 0, 0, 0.5f, 0.5f, 0, 1, 0, 0.5f, -0.5f, 0, 1, 1},
+                    {0, 1, 2, 0, 2, 3});
+}
+
+bool CreateGl(State& s, std::string& why) {
+    if (!s.ui.Build(kUiVertex, kUiFragment, why) || !s.mesh.Build(kMeshVertex, kMeshFragment, why)) return false;
+    glGenVertexArrays(1, &s.uiVao);
+    glBindVertexArray(s.uiVao);
+    glGenBuffers(1, &s.uiVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
+    glGenBuffers(1, &s.uiIbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.uiIbo);
+    const GLsizei stride = sizeof(UiVertex);
+    const int sizes[6] = {2, 2, 4, 4, 2, 4};
+    size_t offset = 0;
+    for (GLuint i = 0; i < 6; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+        offset += static_cast<size_t>(sizes[i]) * sizeof(float);
+    }
+    glBindVertexArray(0);
+    s.sphere = MakeUnitSphere();
+    s.plane = MakeUnitPlane();
+
+    if (s.font) {
+        glGenTextures(1, &s.fontTexture);
+        glBindTexture(GL_TEXTURE_2D, s.fontTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, s.font->Width(), s.font->Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                     s.font->Pixels().data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    return true;
+}
+
+void DestroyGl(State& s) {
+    s.textures.Clear();
+    s.target.Destroy();
+    s.ui.Destroy();
+    s.mesh.Destroy();
+    if (s.uiVao) glDeleteVertexArrays(1, &s.uiVao);
+    if (s.uiVbo) glDeleteBuffers(1, &s.uiVbo);
+    if (s.uiIbo) glDeleteBuffers(1, &s.uiIbo);
+    s.uiVao = s.uiVbo = s.uiIbo = 0;
+    FreeMesh(s.sphere);
+    FreeMesh(s.plane);
+    if (s.fontTexture) glDeleteTextures(1, &s.fontTexture);
+    s.fontTexture = 0;
+}
+
+// Canvas coordinates → world (or screen pixels for screen-space canvases), from the
+// root rectangle's corners.
+Mat4 CanvasToWorld(const Canvas& canvas) {
+    RectTransform* rt = canvas.GetRectTransform();
+    Mat4 m;
+    if (!rt) return m;
+    Vec3 c[4];
+    rt->GetWorldCorners(c);
+    const Vec2 size = rt->GetRect().size();
+    const Vec3 ax = size.x != 0 ? (c[3] - c[0]) / size.x : Vec3{};
+    const Vec3 ay = size.y != 0 ? (c[1] - c[0]) / size.y : Vec3{};
+    const Vec3 az = Vec3::Cross(ax, ay);
+    const Vec3 cols[4] = {ax, ay, az, c[0]};
+    for (int col = 0; col < 4; ++col) {
+        m.At(0, col) = cols[col].x;
+        m.At(1, col) = cols[col].y;
+        m.At(2, col) = cols[col].z;
+    }
+    return m;
+}
+
+void EnsureIndices(State& s, size_t quads) {
+    if (quads <= s.iboQuads) return;
+    size_t n = std::max<size_t>(quads, s.iboQuads * 2);
+    n = std::max<size_t>(n, 1024);
+    std::vector<uint32_t> idx;
+    idx.reserve(n * 6);
+    for (uint32_t q = 0; q < n; ++q) {
+        const uint32_t b = q * 4;
+        idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.uiIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    s.iboQuads = n;
+}
+
+void DrawGeometry(State& s, const Mat4& mvp) {
+    const auto& verts = s.geometry.Vertices();
+    if (verts.empty()) return;
+    s.ui.Use();
+    glUniformMatrix4fv(s.ui.Loc("uMvp"), 1, GL_FALSE, mvp.m);
+    glUniform1i(s.ui.Loc("uTex"), 0);
+    glBindVertexArray(s.uiVao);
+    EnsureIndices(s, verts.size() / 4);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.uiIbo);
+    glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UiVertex)), verts.data(), GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    for (const UiDraw& d : s.geometry.Draws()) {
+        const GLuint tex = d.glyphs ? s.fontTexture : s.textures.Get(d.texture);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.quadCount * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<size_t>(d.firstQuad) * 6 * sizeof(uint32_t)));
+        ++s.stats.drawCalls;
+    }
+    s.stats.quads += static_cast<int>(verts.size() / 4);
+    ++s.stats.canvases;
+    glBindVertexArray(0);
+}
+
+void SetMaterial(State& s, const char* tex, const char* color, const char* rect, int unit, const Material& m) {
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+    glBindTexture(GL_TEXTURE_2D, s.textures.Get(m.texture));
+    glUniform1i(s.mesh.Loc(tex), unit);
+    glUniform4f(s.mesh.Loc(color), m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform4f(s.mesh.Loc(rect), m.uvRect.x, m.uvRect.y, m.uvRect.width, m.uvRect.height);
+}
+
+void DrawMeshes(State& s, const Camera& cam, const Mat4& viewProj) {
+    struct Item { SceneMesh* mesh; float key; };
+    std::vector<Item> items;
+    const Vec3 eye = cam.GetObject()->Position();
+    for (SceneMesh* m : SceneMesh::Enabled()) {
+        if (!m->IsAlive() || !m->IsActiveAndEnabled()) continue;
+        const Object* o = m->GetObject();
+        float key = Vec3::Distance(eye, o->Position());
+        const float scale = o->LossyScale().x;
+        if (auto* sp = dynamic_cast<SphereRenderer*>(m)) key += sp->radius * scale;
+        else if (auto* sh = dynamic_cast<ShellRenderer*>(m)) key += sh->radius * scale;
+        items.push_back({m, key});
+    }
+    // Back to front: the video sphere, then the screen, then the shells close around the viewer.
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.key > b.key; });
+    s.mesh.Use();
+    for (const Item& it : items) {
+        const Object* o = it.mesh->GetObject();
+        Mat4 model = Mat4::TRS(o->Position(), o->Rotation(), o->LossyScale());
+        const MeshBuffers* buf = &s.sphere;
+        int equirect = 1;
+        float blend = 0;
+        const Material* a = nullptr;
+        const Material* b = nullptr;
+        if (auto* sp = dynamic_cast<SphereRenderer*>(it.mesh)) {
+            model = model * Mat4::Scale(Vec3::One() * sp->radius);
+            a = b = &sp->material;
+        } else if (auto* pl = dynamic_cast<PlaneRenderer*>(it.mesh)) {
+            model = model * Mat4::Scale({pl->size.x, pl->size.y, 1});
+            buf = &s.plane;
+            equirect = 0;
+            a = b = &pl->material;
+        } else if (auto* sh = dynamic_cast<ShellRenderer*>(it.mesh)) {
+            model = model * Mat4::Scale(Vec3::One() * sh->radius);
+            a = &sh->from;
+            b = &sh->to;
+            blend = Clamp01(sh->blend);
+        } else {
+            continue;
+        }
+        const Mat4 mvp = viewProj * model;
+        glUniformMatrix4fv(s.mesh.Loc("uMvp"), 1, GL_FALSE, mvp.m);
+        glUniform1i(s.mesh.Loc("uEquirect"), equirect);
+        glUniform1f(s.mesh.Loc("uBlend"), blend);
+        SetMaterial(s, "uTexA", "uColorA", "uRectA", 0, *a);
+        SetMaterial(s, "uTexB", "uColorB", "uRectB", 1, *b);
+        glBindVertexArray(buf->vao);
+        glDrawElements(GL_TRIANGLES, buf->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++s.stats.drawCalls;
+        ++s.stats.meshes;
+    }
+    glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+bool RenderFrame(State& s, std::string& why) {
+    const int w = std::max(1, s.window.Width()), h = std::max(1, s.window.Height());
+    if (!s.target.Ensure(w, h, why)) return false;
+    s.stats = {};
+    s.target.Bind();
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    // Alpha is kept as coverage, so the frame buffer's alpha stays meaningful.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    Camera* cam = Camera::Main();
+    const Color bg = cam ? cam->backgroundColor : Renderer::clearColor;
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    const auto& roots = Canvas::Roots();
+    if (cam) {
+        const Mat4 viewProj = cam->ProjectionMatrix(static_cast<float>(w) / static_cast<float>(h)) * cam->ViewMatrix();
+        DrawMeshes(s, *cam, viewProj);
+        struct Item { Canvas* canvas; float distance; };
+        std::vector<Item> world;
+        const Vec3 eye = cam->GetObject()->Position();
+        for (Canvas* c : roots)
+            if (c->IsAlive() && c->IsActiveAndEnabled() && c->GetRenderMode() == RenderMode::WorldSpace && c->GetRectTransform())
+                world.push_back({c, Vec3::Distance(eye, c->GetRectTransform()->WorldCenter())});
+        std::stable_sort(world.begin(), world.end(), [](const Item& a, const Item& b) {
+            if (a.canvas->SortingOrder() != b.canvas->SortingOrder())
+                return a.canvas->SortingOrder() < b.canvas->SortingOrder();
+            return a.distance > b.distance;
+        });
+        for (const Item& it : world) {
+            s.geometry.Clear();
+            s.geometry.AddCanvas(it.canvas, s.font);
+            DrawGeometry(s, viewProj * CanvasToWorld(*it.canvas));
+        }
+    }
+
+    std::vector<Canvas*> screen;
+    for (Canvas* c : roots)
+        if (c->IsAlive() && c->IsActiveAndEnabled() && c->GetRenderMode() == RenderMode::ScreenSpaceOverlay && c->GetRectTransform())
+            screen.push_back(c);
+    std::stable_sort(screen.begin(), screen.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+    const Vec2 px = Canvas::ScreenSize();
+    const Mat4 ortho = Mat4::Ortho(0, px.x > 0 ? px.x : static_cast<float>(w), 0, px.y > 0 ? px.y : static_cast<float>(h));
+    for (Canvas* c : screen) {
+        s.geometry.Clear();
+        s.geometry.AddCanvas(c, s.font);
+        DrawGeometry(s, ortho * CanvasToWorld(*c));
+    }
+    s.geometry.Clear();
+    s.geometry.EndFrame();
+    if (++s.frames % 120 == 0) s.textures.Sweep();
+    if (GLenum err = glGetError(); err != GL_NO_ERROR) {
+        static int reported = 0;
+        if (reported++ < 5) Log::Warning("renderer: GL error 0x{:x} in a frame", static_cast<unsigned>(err));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Renderer::Init(const WindowOptions& options, std::string* why) {
+    Shutdown();
+    auto s = std::make_unique<State>();
+    std::string reason;
+    if (!options.fontDir.empty()) {
+        s->ownFont = FontAtlas::Load(options.fontDir, &reason);
+        s->font = s->ownFont.get();
+    } else {
+        s->font = FontAtlas::Shared();
+    }
+    if (!s->font) Log::Warning("renderer: no fonts, texts are not drawn");
+    if (!s->window.Open(options, &reason)) {
+        SetWhy(why, reason);
+        return false;
+    }
+    if (!CreateGl(*s, reason)) {
+        DestroyGl(*s);
+        SetWhy(why, reason);
+        Log::Error("renderer: {}", reason);
+        return false;
+    }
+    Canvas::SetScreenSize({static_cast<float>(s->window.Width()), static_cast<float>(s->window.Height())});
+    gState = std::move(s);
+    InstallTextMeasurer();
+    return true;
+}
+
+bool Renderer::IsInitialized() { return gState != nullptr; }
+
+void Renderer::Shutdown() {
+    if (gPhaseId) Engine::RemovePhaseHandler(gPhaseId);
+    gPhaseId = 0;
+    if (!gState) return;
+    gState->window.MakeCurrent();
+    DestroyGl(*gState);
+    gState->window.Close();
+    gState.reset();
+}
+
+void Renderer::Install() {
+    if (gPhaseId) Engine::RemovePhaseHandler(gPhaseId);
+    gPhaseId = Engine::AddPhaseHandler(FramePhase::Render, [] { Render(); });
+}
+
+void Renderer::Render() {
+    if (!gState) return;
+    State& s = *gState;
+    std::string why;
+    if (!RenderFrame(s, why)) {
+        static int reported = 0;
+        if (reported++ < 5) Log::Error("renderer: {}", why);
+        return;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.target.Fbo());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, s.target.Width(), s.target.Height(), 0, 0, s.window.Width(), s.window.Height(),
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    s.window.Swap();
+}
+
+WindowEvents Renderer::PumpEvents() {
+    if (!gState) {
+        WindowEvents none;
+        none.quit = true;
+        return none;
+    }
+    WindowEvents ev = gState->window.PumpEvents();
+    const Vec2 size{static_cast<float>(ev.width), static_cast<float>(ev.height)};
+    if (size.x > 0 && size.y > 0 && !(Canvas::ScreenSize() == size)) Canvas::SetScreenSize(size);
+    return ev;
+}
+
+bool Renderer::ReadFrame(Texture& out, std::string* why) {
+    if (!gState) {
+        SetWhy(why, "the renderer is not initialised");
+        return false;
+    }
+    State& s = *gState;
+    std::string reason;
+    if (!RenderFrame(s, reason)) {
+        SetWhy(why, reason);
+        return false;
+    }
+    const int w = s.target.Width(), h = s.target.Height();
+    std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // GL rows run bottom to top; textures and PNG files top to bottom.
+    out.width = w;
+    out.height = h;
+    out.rgba.resize(px.size());
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::copy_n(px.data() + static_cast<size_t>(h - 1 - y) * row, row, out.rgba.data() + static_cast<size_t>(y) * row);
+    out.Touch();
+    return true;
+}
+
+bool Renderer::Screenshot(const std::string& path, std::string* why) {
+    Texture frame;
+    if (!ReadFrame(frame, why)) return false;
+    for (size_t i = 3; i < frame.rgba.size(); i += 4) frame.rgba[i] = 255;
+    if (!frame.SavePng(path)) {
+        SetWhy(why, "cannot write " + path);
+        return false;
+    }
+    return true;
+}
+
+bool Renderer::InstallTextMeasurer() {
+    const FontAtlas* font = gState && gState->font ? gState->font : FontAtlas::Shared();
+    if (!font) return false;
+    Text::SetMeasurer([font](const std::string& text, float size, FontStyle style, float maxWidth) {
+        TextStyle ts;
+        ts.fontSize = size;
+        ts.face = style == FontStyle::Bold || style == FontStyle::BoldItalic ? FontFace::Bold : FontFace::Regular;
+        ts.wrap = maxWidth > 0;
+        return MeasureText(*font, text, ts, maxWidth);
+    });
+    return true;
+}
+
+Window* Renderer::GetWindow() { return gState ? &gState->window : nullptr; }
+
+Vec2 Renderer::FrameSize() {
+    return gState ? Vec2{static_cast<float>(gState->window.Width()), static_cast<float>(gState->window.Height())} : Vec2{};
+}
+
+const FrameStats& Renderer::LastFrameStats() { return gState ? gState->stats : gNoStats; }
+
+}  // namespace lv

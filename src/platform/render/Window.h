@@ -1,0 +1,90 @@
+#pragma once
+// The desktop window: SDL2 with an OpenGL 3.3 core context (functions through libepoxy).
+// A hidden window uses SDL's off-screen driver (EGL, no display needed) when it can, so
+// screenshots work in CI; a visible one needs a display (X11 or Wayland).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Math.h"
+
+namespace lv {
+
+enum class FormFactor : uint8_t { VR, Phone };
+
+struct WindowOptions {
+    FormFactor formFactor = FormFactor::VR;
+    int width = 0, height = 0;  // 0: the form factor's default (1280×720, or 540×960 for phones)
+    bool hidden = false;
+    std::string title = "Lumivale";
+    std::string fontDir;  // empty: the installed Roboto
+};
+
+enum class WindowKey : uint8_t {
+    Unknown, Escape, Enter, Up, Down, Left, Right, Space, Backspace, Tab, Delete, R, F1,
+    LeftAlt, RightAlt, LeftShift, RightShift, LeftCtrl, RightCtrl, Count
+};
+
+struct KeyEvent {
+    WindowKey key = WindowKey::Unknown;
+    int32_t sdlKey = 0;  // SDL keycode, for keys without a name of ours
+    bool down = false;
+    bool repeat = false;
+};
+
+struct MouseButtonEvent {
+    int button = 0;  // 0 left, 1 right, 2 middle
+    bool down = false;
+    Vec2 position;   // window pixels, origin top left
+};
+
+// Everything the window received since the last pump, plus the mouse state after it.
+struct WindowEvents {
+    bool quit = false;
+    std::vector<KeyEvent> keys;
+    std::vector<MouseButtonEvent> buttons;
+    std::string text;           // typed text, UTF-8
+    Vec2 mouse;                 // window pixels, origin top left
+    bool mouseInside = false;
+    bool mouseDown[3] = {false, false, false};
+    Vec2 wheel;                 // scroll steps (y > 0: away from the user)
+    bool resized = false;
+    int width = 0, height = 0;  // window size in pixels after the pump
+};
+
+class Window {
+public:
+    Window() = default;
+    ~Window() { Close(); }
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // False with a reason when no window or no GL 3.3 context can be made.
+    bool Open(const WindowOptions& options, std::string* why = nullptr);
+    void Close();
+    bool IsOpen() const { return _window != nullptr; }
+
+    void MakeCurrent();
+    void Swap();
+    WindowEvents PumpEvents();
+
+    int Width() const { return _width; }   // drawable pixels
+    int Height() const { return _height; }
+    const WindowOptions& Options() const { return _options; }
+    const std::string& VideoDriver() const { return _driver; }
+
+    static Vec2 DefaultSize(FormFactor f) { return f == FormFactor::Phone ? Vec2{540, 960} : Vec2{1280, 720}; }
+    static WindowKey KeyFromSdl(int32_t sdlKeycode);
+
+private:
+    void* _window = nullptr;   // SDL_Window
+    void* _context = nullptr;  // SDL_GLContext
+    int _width = 0, _height = 0;
+    WindowOptions _options;
+    std::string _driver;
+    bool _mouseDown[3] = {false, false, false};
+    bool _mouseInside = false;
+    Vec2 _mouse;
+};
+
+}  // namespace lv

@@ -1,0 +1,358 @@
+// Draws small known scenes off screen (SDL's off-screen driver or Xvfb, Mesa's software
+// renderer) and checks the pixels.
+#include "platform/render/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Time.h"
+#include "platform/image/Texture.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SceneRenderers.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Ui.h"
+
+using namespace lv;
+
+namespace {
+
+constexpr int kSize = 128;
+
+struct Rgb { int r, g, b; };
+
+class RendererTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        WindowOptions o;
+        o.width = o.height = kSize;
+        o.hidden = true;
+        o.title = "render test";
+        if (!Renderer::Init(o, &_why)) _why = _why.empty() ? "unknown reason" : _why;
+        else _why.clear();
+    }
+    static void TearDownTestSuite() { Renderer::Shutdown(); }
+
+    void SetUp() override {
+        if (!Renderer::IsInitialized()) GTEST_SKIP() << "no GL context can be made here: " << _why;
+        Engine::Reset();
+        Time::UseSimulated(1.f / 72.f);
+        Ui::SetScreenSize({kSize, kSize});
+        Renderer::clearColor = Color::Black();
+    }
+    void TearDown() override { Engine::Reset(); }
+
+    // Renders and keeps the frame; pixel coordinates are canvas ones (origin lower left).
+    void Draw() {
+        Ui::ForceLayout();
+        std::string why;
+        ASSERT_TRUE(Renderer::ReadFrame(_frame, &why)) << why;
+        ASSERT_EQ(_frame.width, kSize);
+        ASSERT_EQ(_frame.height, kSize);
+    }
+    Rgb At(int x, int y) const {
+        const size_t i = (static_cast<size_t>(kSize - 1 - y) * kSize + static_cast<size_t>(x)) * 4;
+        return {_frame.rgba[i], _frame.rgba[i + 1], _frame.rgba[i + 2]};
+    }
+    static void ExpectColor(Rgb got, Rgb want, const std::string& where, int tolerance = 3) {
+        EXPECT_NEAR(got.r, want.r, tolerance) << where;
+        EXPECT_NEAR(got.g, want.g, tolerance) << where;
+        EXPECT_NEAR(got.b, want.b, tolerance) << where;
+    }
+    // Pixels inside `r` (canvas coordinates) that differ from the background.
+    int InkIn(Rect r) const {
+        int n = 0;
+        for (int y = static_cast<int>(r.yMin()); y < static_cast<int>(r.yMax()); ++y)
+            for (int x = static_cast<int>(r.xMin()); x < static_cast<int>(r.xMax()); ++x) {
+                const Rgb p = At(x, y);
+                n += (p.r + p.g + p.b) > 30;
+            }
+        return n;
+    }
+
+    static Canvas* ScreenCanvas() { return Ui::CreateCanvas("Canvas"); }
+    static Object* Place(Object* parent, const std::string& name, Rect r) {
+        Object* o = Ui::Create(name, parent);
+        auto* rt = o->GetComponent<RectTransform>();
+        rt->SetAnchors({0, 0}, {0, 0});
+        rt->SetPivot({0, 0});
+        rt->SetAnchoredPosition({r.x, r.y});
+        rt->SetSizeDelta({r.width, r.height});
+        return o;
+    }
+    static Image* Box(Object* parent, Rect r, Color c) {
+        auto* img = Place(parent, "Box", r)->AddComponent<Image>();
+        img->color = c;
+        return img;
+    }
+    // An image of four solid quadrants: red top left, blue top right, green bottom left,
+    // yellow bottom right.
+    static TexturePtr Quadrants(int w, int h) {
+        auto t = Texture::Solid(w, h, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool right = x >= w / 2, bottom = y >= h / 2;
+                const uint32_t c = !bottom ? (right ? 0x0000FFFFu : 0xFF0000FFu) : (right ? 0xFFFF00FFu : 0x00FF00FFu);
+                uint8_t* p = &t->rgba[(static_cast<size_t>(y) * w + x) * 4];
+                p[0] = c >> 24;
+                p[1] = (c >> 16) & 0xFF;
+                p[2] = (c >> 8) & 0xFF;
+                p[3] = 0xFF;
+            }
+        return t;
+    }
+    static Camera* CameraAtOrigin() {
+        auto* cam = Object::Create("Camera")->AddComponent<Camera>();
+        cam->fieldOfView = 60;
+        cam->backgroundColor = Color::Black();
+        return cam;
+    }
+
+    static inline std::string _why;
+    Texture _frame;
+};
+
+const Rgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0}, kYellow{255, 255, 0};
+
+}  // namespace
+
+TEST_F(RendererTest, ColouredQuadCoversExactlyItsRectangle) {
+    Canvas* canvas = ScreenCanvas();
+    Box(canvas->GetObject(), {32, 16, 64, 48}, Color(1, 0, 0));
+    Draw();
+    ExpectColor(At(64, 40), kRed, "centre");
+    ExpectColor(At(33, 17), kRed, "inside the lower-left corner");
+    ExpectColor(At(94, 62), kRed, "inside the upper-right corner");
+    ExpectColor(At(30, 40), kBlack, "left of it");
+    ExpectColor(At(98, 40), kBlack, "right of it");
+    ExpectColor(At(64, 14), kBlack, "below it");
+    ExpectColor(At(64, 66), kBlack, "above it (y grows upwards)");
+}
+
+TEST_F(RendererTest, FadeGroupOpacityBlendsOverWhatIsBehind) {
+    Renderer::clearColor = Color(0, 0, 1);
+    Canvas* canvas = ScreenCanvas();
+    Object* panel = Place(canvas->GetObject(), "Panel", {0, 0, kSize, kSize});
+    auto* group = panel->AddComponent<CanvasGroup>();
+    Box(panel, {0, 0, kSize, kSize}, Color(1, 0.5f, 0));
+    const std::pair<float, Rgb> cases[] = {
+        {1.f, {255, 128, 0}}, {0.3f, {77, 38, 179}}, {0.f, {0, 0, 255}}};
+    for (const auto& [alpha, want] : cases) {
+        group->alpha = alpha;
+        Draw();
+        ExpectColor(At(64, 64), want, "group alpha " + std::to_string(alpha));
+    }
+    // A tint's own alpha multiplies with the group's.
+    group->alpha = 0.5f;
+    panel->Children()[0]->GetComponent<Image>()->color = Color(1, 0.5f, 0, 0.6f);
+    Draw();
+    ExpectColor(At(64, 64), {77, 38, 179}, "0.5 × 0.6");
+}
+
+TEST_F(RendererTest, TexturesAreTintedAndUploadedAgainWhenTheirVersionMoves) {
+    Canvas* canvas = ScreenCanvas();
+    auto tex = Quadrants(16, 16);
+    Image* img = Box(canvas->GetObject(), {0, 0, kSize, kSize}, Color::White());
+    img->texture = tex;
+    Draw();
+    ExpectColor(At(32, 96), kRed, "top left");
+    ExpectColor(At(96, 96), kBlue, "top right");
+    ExpectColor(At(32, 32), kGreen, "bottom left");
+    ExpectColor(At(96, 32), kYellow, "bottom right");
+
+    img->color = Color(1, 1, 1, 1) * Color(0.5f, 1, 1, 1);
+    Draw();
+    ExpectColor(At(96, 32), {128, 255, 0}, "tinted yellow");
+
+    // A video frame: the same texture object, new pixels, a new version.
+    std::fill(tex->rgba.begin(), tex->rgba.end(), uint8_t{255});
+    tex->Touch();
+    img->color = Color::White();
+    Draw();
+    ExpectColor(At(32, 96), {255, 255, 255}, "after the new frame");
+
+    // Pixels that do not match the size are not read (drawn as the tint alone).
+    auto broken = std::make_shared<Texture>();
+    broken->width = broken->height = 64;
+    broken->rgba.assign(16, 0);
+    img->texture = broken;
+    img->color = Color(0, 1, 0);
+    Draw();
+    ExpectColor(At(64, 64), kGreen, "broken texture");
+}
+
+TEST_F(RendererTest, RadialFillDrawsTheSweptPartOnly) {
+    Canvas* canvas = ScreenCanvas();
+    Image* ring = Box(canvas->GetObject(), {0, 0, kSize, kSize}, Color(1, 0, 0));
+    ring->type = ImageType::Filled;
+    ring->fillMethod = FillMethod::Radial360;
+    ring->SetFillAmount(0.25f);
+    // Which quadrant a quarter fill covers, for each start and direction.
+    struct Case { FillOrigin origin; bool clockwise; int qx, qy; };
+    const Case cases[] = {
+        {FillOrigin::Bottom, true, 0, 0},  {FillOrigin::Bottom, false, 1, 0},
+        {FillOrigin::Top, true, 1, 1},     {FillOrigin::Left, true, 0, 1},
+        {FillOrigin::Right, false, 1, 1},
+    };
+    for (const Case& c : cases) {
+        ring->fillOrigin = c.origin;
+        ring->fillClockwise = c.clockwise;
+        Draw();
+        for (int qx = 0; qx < 2; ++qx)
+            for (int qy = 0; qy < 2; ++qy) {
+                const bool filled = qx == c.qx && qy == c.qy;
+                // Sample the middle of each quadrant, away from the sweep's edges.
+                ExpectColor(At(32 + qx * 64, 32 + qy * 64), filled ? kRed : kBlack,
+                            "origin " + std::to_string(int(c.origin)) + (c.clockwise ? " cw" : " ccw") + " quadrant " +
+                                std::to_string(qx) + "," + std::to_string(qy));
+            }
+    }
+    ring->fillOrigin = FillOrigin::Bottom;
+    ring->fillClockwise = true;
+    ring->SetFillAmount(0.75f);
+    Draw();
+    ExpectColor(At(96, 32), kBlack, "the last quarter of a 0.75 fill");
+    ExpectColor(At(96, 96), kRed, "the third quarter of a 0.75 fill");
+}
+
+TEST_F(RendererTest, TextInksInsideItsRectangleOnly) {
+    Canvas* canvas = ScreenCanvas();
+    const Rect box{16, 40, 96, 48};
+    auto* text = Place(canvas->GetObject(), "Label", box)->AddComponent<Text>();
+    text->SetText("Breathe in slowly");
+    text->SetFontSize(18);
+    text->color = Color(1, 1, 1);
+    text->alignment = TextAnchor::MiddleCenter;
+    Draw();
+    const int inside = InkIn(box);
+    EXPECT_GT(inside, 150) << "the text is drawn";
+    EXPECT_EQ(InkIn({0, 0, kSize, kSize}), inside) << "no ink outside the rectangle (it wraps)";
+
+    text->SetFontStyle(FontStyle::Bold);
+    Draw();
+    EXPECT_GT(InkIn(box), inside) << "bold strokes cover more";
+
+    text->color = Color(1, 1, 1, 0);
+    Draw();
+    EXPECT_EQ(InkIn(box), 0) << "a transparent text leaves no ink";
+}
+
+TEST_F(RendererTest, MaskClipsItsChildrenToItsRectangle) {
+    Canvas* canvas = ScreenCanvas();
+    Object* view = Place(canvas->GetObject(), "Viewport", {32, 32, 64, 64});
+    view->AddComponent<RectMask>();
+    Box(view, {-32, -32, 128, 128}, Color(0, 1, 0));  // larger than the viewport
+    Draw();
+    ExpectColor(At(64, 64), kGreen, "inside the mask");
+    ExpectColor(At(34, 34), kGreen, "inside its corner");
+    ExpectColor(At(16, 64), kBlack, "left of the mask");
+    ExpectColor(At(64, 112), kBlack, "above the mask");
+    ExpectColor(At(110, 20), kBlack, "beyond its corner");
+}
+
+TEST_F(RendererTest, SphereShowsTheEquirectangularPictureFromInside) {
+    CameraAtOrigin();
+    auto* sphere = Object::Create("Sphere")->AddComponent<SphereRenderer>();
+    sphere->material.texture = Quadrants(256, 128);
+    Draw();
+    // Straight ahead is the picture's centre, upright and not mirrored.
+    ExpectColor(At(32, 96), kRed, "upper left");
+    ExpectColor(At(96, 96), kBlue, "upper right");
+    ExpectColor(At(32, 32), kGreen, "lower left");
+    ExpectColor(At(96, 32), kYellow, "lower right");
+
+    // Turning the camera a quarter right looks at the picture's three-quarter line: all right half.
+    Camera::Main()->GetObject()->localRotation = Quat::Euler(0, 90, 0);
+    Draw();
+    ExpectColor(At(32, 96), kBlue, "turned right, upper left");
+    ExpectColor(At(96, 96), kBlue, "turned right, upper right");
+}
+
+TEST_F(RendererTest, PlaneIsAFlatScreenInFrontOfTheCamera) {
+    CameraAtOrigin();
+    Object* screen = Object::Create("Screen");
+    screen->localPosition = {0, 0, 4};
+    auto* plane = screen->AddComponent<PlaneRenderer>();
+    plane->size = {2, 2};
+    plane->material.texture = Quadrants(64, 64);
+    Draw();
+    ExpectColor(At(56, 72), kRed, "upper left");
+    ExpectColor(At(72, 72), kBlue, "upper right");
+    ExpectColor(At(56, 56), kGreen, "lower left");
+    ExpectColor(At(72, 56), kYellow, "lower right");
+    ExpectColor(At(8, 64), kBlack, "beside the screen");
+
+    // The left half of an over-under picture pair: uvRect picks the top half only.
+    plane->material.uvRect = {0, 0, 1, 0.5f};
+    Draw();
+    ExpectColor(At(56, 56), kRed, "top half stretched, lower left");
+}
+
+TEST_F(RendererTest, ShellBlendsBetweenItsTwoMaterials) {
+    CameraAtOrigin();
+    auto* sphere = Object::Create("Video")->AddComponent<SphereRenderer>();
+    sphere->material.color = Color(1, 0, 0);
+    auto* shell = Object::Create("Shell")->AddComponent<ShellRenderer>();
+    shell->from.color = Color(0, 0, 0, 1);
+    shell->to.color = Color(0, 0, 0, 0);
+    const std::pair<float, Rgb> cases[] = {{0.f, kBlack}, {0.5f, {128, 0, 0}}, {1.f, kRed}};
+    for (const auto& [blend, want] : cases) {
+        shell->SetBlend(blend);
+        Draw();
+        ExpectColor(At(64, 64), want, "blend " + std::to_string(blend));
+    }
+    // Textures blend too: from a green picture to a blue colour.
+    shell->from = Material{Color::White(), Texture::Solid(4, 4, 0x00FF00FFu)};
+    shell->to.color = Color(0, 0, 1, 1);
+    shell->SetBlend(0.25f);
+    Draw();
+    ExpectColor(At(64, 64), {0, 191, 64}, "green to blue at 0.25");
+}
+
+TEST_F(RendererTest, WorldSpaceCanvasIsPlacedInFrontOfTheViewer) {
+    CameraAtOrigin();
+    Canvas* canvas = Ui::CreateCanvas("Panel", RenderMode::WorldSpace);
+    Object* co = canvas->GetObject();
+    auto* rt = co->GetComponent<RectTransform>();
+    rt->SetSizeDelta({200, 100});
+    co->localPosition = {0, 0, 3};
+    co->localScale = {0.005f, 0.005f, 0.005f};  // 1 unit wide, 0.5 high
+    Box(co, {0, 0, 100, 100}, Color(1, 0, 0));    // left half
+    Box(co, {100, 0, 100, 100}, Color(0, 0, 1));  // right half
+    Draw();
+    ExpectColor(At(56, 64), kRed, "left of centre");
+    ExpectColor(At(72, 64), kBlue, "right of centre");
+    ExpectColor(At(64, 100), kBlack, "above the panel");
+
+    // A screen-space canvas draws over the 3-D scene.
+    Box(ScreenCanvas()->GetObject(), {60, 60, 8, 8}, Color(0, 1, 0));
+    Draw();
+    ExpectColor(At(64, 64), kGreen, "overlay");
+}
+
+TEST_F(RendererTest, ScreenshotWritesTheFrameAsAPng) {
+    Box(ScreenCanvas()->GetObject(), {0, 64, kSize, 64}, Color(0, 0, 1, 0.5f));
+    const auto path = std::filesystem::temp_directory_path() / ("lv_render_shot_" + std::to_string(::getpid()) + ".png");
+    std::string why;
+    ASSERT_TRUE(Renderer::Screenshot(path.string(), &why)) << why;
+    auto png = Texture::Load(path.string());
+    std::filesystem::remove(path);
+    ASSERT_TRUE(png);
+    ASSERT_EQ(png->width, kSize);
+    ASSERT_EQ(png->height, kSize);
+    const uint8_t* top = &png->rgba[(10 * kSize + 10) * 4];
+    const uint8_t* bottom = &png->rgba[(100 * kSize + 10) * 4];
+    EXPECT_NEAR(top[2], 128, 3) << "rows are top to bottom";
+    EXPECT_EQ(top[3], 255) << "screenshots are opaque";
+    EXPECT_EQ(bottom[2], 0);
+
+    EXPECT_FALSE(Renderer::Screenshot("/nonexistent-dir/x.png", &why));
+    EXPECT_NE(why.find("/nonexistent-dir/x.png"), std::string::npos);
+}
