@@ -1,0 +1,88 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Object.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Ui.h"
+
+namespace lv {
+
+namespace {
+std::vector<Canvas*>& EnabledCanvases() {
+    static std::vector<Canvas*> v;
+    return v;
+}
+}  // namespace
+
+void Canvas::Awake() {
+    Ui::RectOf(GetObject());
+    Ui::EnsureInstalled();
+}
+
+void Canvas::OnEnable() {
+    EnabledCanvases().push_back(this);
+    _dirty = true;
+}
+
+void Canvas::OnDisable() { std::erase(EnabledCanvases(), this); }
+
+std::vector<Canvas*> Canvas::Roots() {
+    std::vector<Canvas*> out;
+    for (Canvas* c : EnabledCanvases())
+        if (c->IsRootCanvas()) out.push_back(c);
+    return out;
+}
+
+bool Canvas::IsRootCanvas() const {
+    for (Object* o = GetObject()->Parent(); o; o = o->Parent())
+        if (o->GetComponent<Canvas>()) return false;
+    return true;
+}
+
+Canvas* Canvas::RootCanvas() {
+    Canvas* found = this;
+    for (Object* o = GetObject()->Parent(); o; o = o->Parent())
+        if (auto* c = o->GetComponent<Canvas>()) found = c;
+    return found;
+}
+
+RenderMode Canvas::GetRenderMode() const {
+    if (IsRootCanvas()) return _mode;
+    return const_cast<Canvas*>(this)->RootCanvas()->_mode;
+}
+
+void Canvas::SetRenderMode(RenderMode mode) { _mode = mode; _dirty = true; }
+void Canvas::SetScaleMode(ScaleMode mode) { _scaleMode = mode; _dirty = true; }
+void Canvas::SetReferenceResolution(Vec2 r) { _referenceResolution = r; _dirty = true; }
+void Canvas::SetMatchWidthOrHeight(float m) { _match = Clamp01(m); _dirty = true; }
+void Canvas::SetScaleFactor(float f) { _scaleFactor = f; _dirty = true; }
+
+float Canvas::ScaleFactor() const {
+    if (!IsRootCanvas()) return const_cast<Canvas*>(this)->RootCanvas()->ScaleFactor();
+    if (_mode == RenderMode::WorldSpace) return 1;
+    if (_scaleMode == ScaleMode::ConstantPixelSize) return _scaleFactor > 0 ? _scaleFactor : 1;
+    if (_referenceResolution.x <= 0 || _referenceResolution.y <= 0 || _screen.x <= 0 || _screen.y <= 0) return 1;
+    // Blend in log space so that a screen twice as wide and half as high scales by 1 at 0.5.
+    const float lw = std::log2(_screen.x / _referenceResolution.x);
+    const float lh = std::log2(_screen.y / _referenceResolution.y);
+    return std::exp2(LerpF(lw, lh, _match));
+}
+
+int Canvas::EffectiveSortingOrder() const {
+    if (IsRootCanvas() || overrideSorting) return _sortingOrder;
+    for (Object* o = GetObject()->Parent(); o; o = o->Parent())
+        if (auto* c = o->GetComponent<Canvas>()) return c->EffectiveSortingOrder();
+    return _sortingOrder;
+}
+
+RectTransform* Canvas::GetRectTransform() const { return GetObject()->GetComponent<RectTransform>(); }
+
+void Canvas::SetScreenSize(Vec2 size) {
+    if (size == _screen) return;
+    _screen = size;
+    for (Canvas* c : EnabledCanvases()) c->_dirty = true;
+}
+
+}  // namespace lv

@@ -1,0 +1,27 @@
+#pragma once
+// Base of everything drawn: a colour and whether it catches pointer rays.
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+
+namespace lv {
+
+class Canvas;
+class RectTransform;
+
+class Graphic : public Component {
+public:
+    Color color = Color::White();
+    bool raycastTarget = true;
+
+    RectTransform* GetRectTransform() const;
+    Canvas* GetCanvas() const;
+    // Colour alpha times the alpha of the fade groups above.
+    float EffectiveAlpha() const;
+    // Active, enabled, and neither it nor its groups fully transparent.
+    bool IsVisible() const;
+
+protected:
+    void Awake() override;
+};
+
+}  // namespace lv

@@ -1,0 +1,41 @@
+#pragma once
+// A picture: a texture tinted by a colour (a plain rectangle without texture), drawn whole,
+// sliced at its borders, or partly filled (a radial 360° fill for progress rings).
+#include "platform/image/Texture.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Layout.h"
+
+namespace lv {
+
+enum class ImageType { Simple, Sliced, Filled };
+enum class FillMethod { Horizontal, Vertical, Radial360 };
+// Radial fills start at the bottom, right, top or left; linear fills at left/bottom (0) or the far end (1).
+enum class FillOrigin { Bottom = 0, Right = 1, Top = 2, Left = 3 };
+
+class Image : public Graphic, public ILayoutElement {
+public:
+    TexturePtr texture;
+    ImageType type = ImageType::Simple;
+    FillMethod fillMethod = FillMethod::Radial360;
+    FillOrigin fillOrigin = FillOrigin::Bottom;
+    bool fillClockwise = true;
+    // Keep the texture's aspect ratio inside the rectangle (simple and filled images).
+    bool preserveAspect = false;
+    // Sliced: borders in texture pixels (left, bottom, right, top), drawn unstretched.
+    float border[4] = {0, 0, 0, 0};
+
+    float FillAmount() const { return _fillAmount; }
+    void SetFillAmount(float v) { _fillAmount = Clamp01(v); }
+
+    // Where the texture is drawn in local space: the rectangle, or with preserveAspect the
+    // largest centred part of it with the texture's aspect ratio.
+    Rect DrawRect() const;
+    // The texture's size in pixels (zero without texture).
+    Vec2 NativeSize() const;
+    float PreferredSize(Axis axis) const override;
+
+private:
+    float _fillAmount = 1;
+};
+
+}  // namespace lv

@@ -1,0 +1,41 @@
+#pragma once
+// How layout components talk: elements report sizes, controllers set rectangles. The
+// layout pass walks a dirty canvas top-down; on each object it runs the self-sizing
+// controllers (fitters) first, then the one that places the children (a layout group).
+#include "platform/engine/Math.h"
+#include "platform/ui/RectTransform.h"
+
+namespace lv {
+
+class Object;
+class RectTransform;
+
+// Something that reports sizes for layouts (texts, images, layout groups, LayoutElement).
+struct ILayoutElement {
+    virtual ~ILayoutElement() = default;
+    // Values below 0 mean "no opinion".
+    virtual float MinSize(Axis axis) const { (void)axis; return -1; }
+    virtual float PreferredSize(Axis axis) const = 0;
+    virtual float FlexibleSize(Axis axis) const { (void)axis; return -1; }
+    // Higher priority overrides lower; among equal ones the largest value wins.
+    virtual int LayoutPriority() const { return 0; }
+};
+
+struct ILayoutController {
+    virtual ~ILayoutController() = default;
+    // Sizes this rectangle (fitters) or places the children (groups).
+    virtual void ApplyLayout() = 0;
+    // Fitters run before groups on the same object.
+    virtual bool SizesSelf() const { return false; }
+};
+
+class LayoutUtility {
+public:
+    static float MinSize(const RectTransform* rt, Axis axis);
+    static float PreferredSize(const RectTransform* rt, Axis axis);  // at least the min size
+    static float FlexibleSize(const RectTransform* rt, Axis axis);
+    // A LayoutElement with ignoreLayout takes the object out of its parent's group.
+    static bool IgnoresLayout(const Object* obj);
+};
+
+}  // namespace lv

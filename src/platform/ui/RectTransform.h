@@ -1,0 +1,79 @@
+#pragma once
+// The rectangle every UI object has: anchors in the parent's rectangle, a pivot, and a
+// position and size relative to the anchors. Rectangles are computed on demand from the
+// parent chain, so they are always current; the layout pass only moves and sizes children
+// of layout groups and fitters, and copies each pivot position into the object's transform.
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+
+namespace lv {
+
+class Canvas;
+
+enum class Axis { Horizontal = 0, Vertical = 1 };
+enum class Edge { Left, Right, Top, Bottom };
+
+class RectTransform : public Component {
+public:
+    Vec2 AnchorMin() const { return _anchorMin; }
+    Vec2 AnchorMax() const { return _anchorMax; }
+    Vec2 Pivot() const { return _pivot; }
+    Vec2 AnchoredPosition() const { return _anchoredPosition; }
+    Vec2 SizeDelta() const { return _sizeDelta; }
+    void SetAnchorMin(Vec2 v);
+    void SetAnchorMax(Vec2 v);
+    void SetAnchors(Vec2 min, Vec2 max);
+    void SetPivot(Vec2 v);
+    void SetAnchoredPosition(Vec2 v);
+    void SetSizeDelta(Vec2 v);
+
+    // Edges relative to the anchor corners (lower-left and upper-right).
+    Vec2 OffsetMin() const;
+    Vec2 OffsetMax() const;
+    void SetOffsetMin(Vec2 v);
+    void SetOffsetMax(Vec2 v);
+    // Anchors (0,0)-(1,1) with zero offsets: fills the parent.
+    void Stretch();
+    // Size along an axis, whatever the anchors.
+    void SetSizeWithCurrentAnchors(Axis axis, float size);
+    void SetSize(Vec2 size);
+    // Anchors on one parent edge, `inset` away from it, `size` long (what layout groups use).
+    void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
+
+    // The rectangle in local space, the pivot at the origin.
+    Rect GetRect() const;
+    Vec2 Size() const { return GetRect().size(); }
+    // The pivot's position in the parent's local space (relative to the parent's pivot).
+    Vec2 LocalPivotPosition() const;
+
+    // Local point → coordinates of the root canvas (origin at its lower-left corner),
+    // through every position, rotation and scale on the way (flattened to the canvas plane).
+    Vec2 LocalToCanvas(Vec2 local) const;
+    // The bounding rectangle in canvas coordinates.
+    Rect CanvasRect() const;
+    // Corners lower-left, upper-left, upper-right, lower-right: canvas coordinates…
+    void GetCanvasCorners(Vec2 out[4]) const;
+    // …world positions (world-space canvases; screen-space canvases give screen pixels, z 0).
+    void GetWorldCorners(Vec3 out[4]) const;
+    Vec3 WorldCenter() const;
+    // Canvas coordinates → local point; false when this rectangle is degenerate.
+    bool CanvasToLocal(Vec2 canvasPoint, Vec2& local) const;
+
+    RectTransform* ParentRect() const;
+    // The outermost canvas above (or on) this object; null when there is none.
+    Canvas* RootCanvas() const;
+    // Marks the layout of the root canvas out of date.
+    void MarkLayoutDirty() const;
+
+protected:
+    void OnEnable() override { MarkLayoutDirty(); }
+    void OnDisable() override { MarkLayoutDirty(); }
+
+private:
+    Vec3 ToRootLocal(Vec3 p) const;
+
+    Vec2 _anchorMin{0.5f, 0.5f}, _anchorMax{0.5f, 0.5f}, _pivot{0.5f, 0.5f};
+    Vec2 _anchoredPosition{}, _sizeDelta{100, 100};
+};
+
+}  // namespace lv

@@ -1,0 +1,52 @@
+#pragma once
+// Base of the controls the user operates. A control reacts only while it is interactable:
+// its own flag, every fade group above, active and enabled. It tracks hover and press for
+// the renderer's tint.
+#include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
+#include "platform/ui/PointerEvents.h"
+
+namespace lv {
+
+class Graphic;
+
+enum class SelectionState { Normal, Highlighted, Pressed, Disabled };
+
+struct ColorBlock {
+    Color normal = Color::White();
+    Color highlighted{0.96f, 0.96f, 0.96f, 1};
+    Color pressed{0.78f, 0.78f, 0.78f, 1};
+    Color disabled{0.78f, 0.78f, 0.78f, 0.5f};
+};
+
+class Selectable : public Component,
+                   public IPointerEnterHandler,
+                   public IPointerExitHandler,
+                   public IPointerDownHandler,
+                   public IPointerUpHandler {
+public:
+    bool interactable = true;
+    // The graphic the renderer tints with `colors` by state (may be null).
+    Handle<Graphic> targetGraphic;
+    ColorBlock colors;
+
+    bool IsInteractable() const;
+    SelectionState CurrentState() const;
+    Color TintColor() const;
+    bool IsHovered() const { return _hovered; }
+    bool IsPressed() const { return _pressed; }
+
+    void OnPointerEnter(PointerEventData& e) override;
+    void OnPointerExit(PointerEventData& e) override;
+    void OnPointerDown(PointerEventData& e) override;
+    void OnPointerUp(PointerEventData& e) override;
+
+protected:
+    void OnDisable() override;
+
+private:
+    bool _hovered = false;
+    bool _pressed = false;
+};
+
+}  // namespace lv

@@ -1,0 +1,178 @@
+#include "platform/ui/Ui.h"
+
+#include <memory>
+
+#include "platform/engine/Engine.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/Text.h"
+
+namespace lv {
+
+namespace {
+// Lives as long as the phase handlers: Engine::Reset drops them, and the pointers with them.
+struct Registration {
+    ~Registration() { EventSystem::Reset(); }
+};
+std::weak_ptr<Registration>& Installed() {
+    static auto* w = new std::weak_ptr<Registration>;
+    return *w;
+}
+
+constexpr int kClickPointer = 0x7ffffff0;
+
+void LayoutTree(Object* o) {
+    if (!o->ActiveInHierarchy()) return;
+    if (auto* rt = o->GetComponent<RectTransform>()) {
+        // Fitters size the object before its group places the children.
+        for (bool selfSizing : {true, false})
+            for (size_t i = 0; i < o->Components().size(); ++i) {
+                Component* c = o->Components()[i].get();
+                if (!c->IsAlive() || !c->IsActiveAndEnabled()) continue;
+                if (auto* lc = dynamic_cast<ILayoutController*>(c); lc && lc->SizesSelf() == selfSizing) lc->ApplyLayout();
+            }
+        auto* canvas = o->GetComponent<Canvas>();
+        if (canvas && canvas->IsRootCanvas()) {
+            if (canvas->GetRenderMode() == RenderMode::ScreenSpaceOverlay) {
+                // The transform maps canvas-local points to screen pixels.
+                const Vec2 s = Canvas::ScreenSize(), p = rt->Pivot();
+                const float f = canvas->ScaleFactor();
+                o->localPosition = {s.x * p.x, s.y * p.y, 0};
+                o->localRotation = Quat::Identity();
+                o->localScale = {f, f, 1};
+            }
+        } else {
+            const Vec2 p = rt->LocalPivotPosition();
+            o->localPosition.x = p.x;
+            o->localPosition.y = p.y;
+        }
+    }
+    for (size_t i = 0; i < o->Children().size(); ++i) LayoutTree(o->Children()[i]);
+}
+
+bool Within(const Object* o, const Object* root) { return o && root && o->IsChildOf(root); }
+
+ClickResult Tap(PointerState s, const Object* target) {
+    s.isTouch = true;
+    s.pressed = true;
+    EventSystem::ProcessPointer(kClickPointer, s);
+    ClickResult r;
+    if (auto* d = EventSystem::Pointer(kClickPointer)) r.hit = d->current.object;
+    s.pressed = false;
+    EventSystem::ProcessPointer(kClickPointer, s);
+    if (auto* d = EventSystem::Pointer(kClickPointer)) r.clicked = d->clicked;
+    EventSystem::RemovePointer(kClickPointer);
+    Object* hit = r.hit.Get();
+    Object* clicked = r.clicked.Get();
+    if (target)
+        r.reached = Within(hit, target) || (Within(target, clicked) && Within(hit, clicked));
+    else
+        r.reached = clicked != nullptr;
+    return r;
+}
+}  // namespace
+
+Object* Ui::Create(std::string name, Object* parent) {
+    Object* o = Object::Create(std::move(name), parent);
+    o->AddComponent<RectTransform>();
+    return o;
+}
+
+Canvas* Ui::CreateCanvas(std::string name, RenderMode mode) {
+    Object* o = Create(std::move(name));
+    auto* c = o->AddComponent<Canvas>();
+    c->SetRenderMode(mode);
+    return c;
+}
+
+RectTransform* Ui::RectOf(Object* obj) {
+    if (!obj) return nullptr;
+    if (auto* rt = obj->GetComponent<RectTransform>()) return rt;
+    return obj->AddComponent<RectTransform>();
+}
+
+bool Ui::AimAt(Object* target, PointerState& out) {
+    if (!target || !target->IsAlive() || !target->ActiveInHierarchy()) return false;
+    auto* rt = target->GetComponent<RectTransform>();
+    Canvas* root = rt ? rt->RootCanvas() : nullptr;
+    if (!root || !root->IsActiveAndEnabled()) return false;
+    out = PointerState{};
+    if (root->GetRenderMode() == RenderMode::ScreenSpaceOverlay) {
+        out.position = rt->LocalToCanvas(rt->GetRect().center()) * root->ScaleFactor();
+        return true;
+    }
+    const Vec3 centre = rt->WorldCenter();
+    const Vec3 forward = root->GetObject()->Forward();
+    const Vec3 eye = EventSystem::ViewerPosition().value_or(centre - forward * 10.f);
+    Vec3 dir = (centre - eye).Normalized();
+    if (dir == Vec3{}) dir = forward;
+    out.isRay = true;
+    out.origin = eye;
+    out.direction = dir;
+    return true;
+}
+
+ClickResult Ui::Click(Object* target) {
+    PointerState s;
+    if (!AimAt(target, s)) return {};
+    return Tap(s, target);
+}
+
+ClickResult Ui::ClickAt(Vec2 screenPoint) {
+    PointerState s;
+    s.position = screenPoint;
+    return Tap(s, nullptr);
+}
+
+ClickResult Ui::ClickRay(Vec3 origin, Vec3 direction) {
+    PointerState s;
+    s.isRay = true;
+    s.origin = origin;
+    s.direction = direction;
+    return Tap(s, nullptr);
+}
+
+std::string Ui::VisibleText(const Object* obj) {
+    if (!obj || !obj->IsAlive() || !obj->ActiveInHierarchy()) return {};
+    if (auto* t = obj->GetComponent<Text>(); t && t->IsVisible()) return t->GetText();
+    if (CanvasGroup::EffectiveAlpha(obj) <= 0) return {};
+    for (const Object* ch : obj->Children()) {
+        std::string s = VisibleText(ch);
+        if (!s.empty()) return s;
+    }
+    return {};
+}
+
+bool Ui::IsVisible(const Object* obj) {
+    if (!obj || !obj->IsAlive() || !obj->ActiveInHierarchy()) return false;
+    if (CanvasGroup::EffectiveAlpha(obj) <= 0) return false;
+    if (auto* g = obj->GetComponent<Graphic>()) return g->IsVisible();
+    if (auto* rt = obj->GetComponent<RectTransform>())
+        if (Canvas* c = rt->RootCanvas()) return c->IsActiveAndEnabled();
+    return true;
+}
+
+void Ui::RunLayout() {
+    for (Canvas* root : Canvas::Roots()) {
+        if (!root->IsLayoutDirty()) continue;
+        LayoutTree(root->GetObject());
+        // What the controllers set is the result, not a new change.
+        root->ClearLayoutDirty();
+    }
+}
+
+void Ui::ForceLayout() {
+    for (Canvas* root : Canvas::Roots()) root->MarkLayoutDirty();
+    RunLayout();
+}
+
+void Ui::EnsureInstalled() {
+    if (!Installed().expired()) return;
+    auto token = std::make_shared<Registration>();
+    Installed() = token;
+    Engine::AddPhaseHandler(FramePhase::Input, [token] { EventSystem::Process(); });
+    Engine::AddPhaseHandler(FramePhase::Layout, [token] { Ui::RunLayout(); });
+}
+
+}  // namespace lv
