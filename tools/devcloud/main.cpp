@@ -39,7 +39,8 @@ void AddApiKeys(const fs::path& file, std::set<std::string>& keys) {
     const std::string text = ReadTextFile(file);
     if (Trim(text).rfind('{', 0) == 0) {
         const json brand = json::parse(text, nullptr, false);
-        if (!brand.is_object() || !brand.contains("FirebaseWebApiKey") || !brand["FirebaseWebApiKey"].is_string())
+        if (!brand.is_object() || !brand.contains("FirebaseWebApiKey") || !brand["FirebaseWebApiKey"].is_string() ||
+            brand["FirebaseWebApiKey"].get<std::string>().empty())
             throw std::runtime_error(file.string() + " has no FirebaseWebApiKey");
         keys.insert(brand["FirebaseWebApiKey"].get<std::string>());
         return;
@@ -121,6 +122,7 @@ int Serve(const fs::path& data, const std::string& bind, int port, const std::ve
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);  // a client that hangs up must not end the server
 
     DevCloud cloud(std::move(options));
     DevCloudServer server(cloud, bind, port);
@@ -161,10 +163,11 @@ int SeedDemo(const fs::path& data, std::string project, const std::string& brand
     auto account = cloud.Users().FindByEmail(email);
     // Run again, it keeps the account and its password.
     if (!account || !fs::exists(passwordFile)) {
+        // The account first: a missing file makes the next run start over, a stale one would not.
         const std::string password = RandomString(12, "abcdefghijkmnpqrstuvwxyz23456789");
+        account = cloud.Users().Add(email, password, "Demo", true);
         if (auto error = WriteFileAtomically(passwordFile, password + "\n", 0600))
             throw std::runtime_error("cannot write " + passwordFile.string() + ": " + *error);
-        account = cloud.Users().Add(email, password, "Demo", true);
     }
     cloud.EnsureUserRecord(project, *account);
     std::cout << "demo account: " << account->email << "\n"
