@@ -322,6 +322,16 @@ TEST(JsonRoundTrip, EveryMemberSurvives) {
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, p);
 
+    lv::json::Value ordered;
+    lv::json::ToJson(p, ordered);
+    EXPECT_EQ(ordered.begin().key(), "Title");  // declaration order
+    Probe over;
+    over.Count = 99;
+    ordered.erase("Count");
+    ASSERT_TRUE(lv::json::FromJsonInto(ordered, over));
+    EXPECT_EQ(over.Count, 99);  // the key it lacks leaves the member
+    EXPECT_EQ(over.Map, p.Map);
+
     nlohmann::json plain;
     lv::json::ToJson(p, plain);
     EXPECT_EQ(plain["Big"].get<std::int64_t>(), p.Big);
@@ -335,6 +345,10 @@ TEST(JsonRead, TopLevelListsAndMaps) {
     ASSERT_TRUE(ids);
     EXPECT_EQ(*ids, (std::vector<std::string>{"x", "y", "x"}));
     EXPECT_FALSE(Read<std::vector<std::string>>(R"({"a":1})"));
+    // Files saved with a byte-order mark and Windows line ends read the same.
+    auto marked = Read<std::vector<std::string>>("\xEF\xBB\xBF[\"a\",\r\n\"b\"]\r\n");
+    ASSERT_TRUE(marked);
+    EXPECT_EQ(*marked, (std::vector<std::string>{"a", "b"}));
     auto m = Read<std::map<std::string, int>>(R"({"b":2,"a":1})");
     ASSERT_TRUE(m);
     EXPECT_EQ(m->at("a"), 1);
