@@ -222,7 +222,7 @@ struct FfmpegPlayer::Session : AudioSource {
             // Cover art in an audio file is a picture, not a video.
             if (vIndex >= 0 && (fmt->streams[vIndex]->disposition & AV_DISPOSITION_ATTACHED_PIC)) vIndex = -1;
             std::string decErr;
-            if (vIndex >= 0 && !(vdec = ffmpeg::OpenDecoder(fmt->streams[vIndex], 2, decErr))) vIndex = -1;
+            if (vIndex >= 0 && !(vdec = ffmpeg::OpenDecoder(fmt->streams[vIndex], MediaSystem::VideoDecoderThreads(), decErr))) vIndex = -1;
             if (aIndex >= 0 && !(adec = ffmpeg::OpenDecoder(fmt->streams[aIndex], 1, decErr))) aIndex = -1;
             if (vIndex < 0 && aIndex < 0) {
                 why = decErr.empty() ? "no picture or sound in it" : decErr;

@@ -14,6 +14,7 @@ struct State {
     bool headless = false;
     std::string mediaFolder;
     int maxVideoWidth = 2048;
+    int decoderThreads = 2;
     double seekSeconds = 0;
     // Clients in registration order; a removed one leaves a hole until the next pass.
     std::vector<MediaClient*> clients;
@@ -34,6 +35,8 @@ void MediaSystem::SetMediaFolder(const std::string& folder) { S().mediaFolder = 
 const std::string& MediaSystem::MediaFolder() { return S().mediaFolder; }
 void MediaSystem::SetMaxVideoWidth(int width) { S().maxVideoWidth = std::max(0, width); }
 int MediaSystem::MaxVideoWidth() { return S().maxVideoWidth; }
+void MediaSystem::SetVideoDecoderThreads(int threads) { S().decoderThreads = std::clamp(threads, 1, 16); }
+int MediaSystem::VideoDecoderThreads() { return S().decoderThreads; }
 void MediaSystem::SetSimulatedSeekSeconds(double seconds) { S().seekSeconds = std::max(0.0, seconds); }
 double MediaSystem::SimulatedSeekSeconds() { return S().seekSeconds; }
 

@@ -22,6 +22,11 @@ public:
     static void SetMaxVideoWidth(int width);
     static int MaxVideoWidth();
 
+    // Threads FFmpeg uses inside one video decoder (1 keeps its own threads out of the
+    // way of thread-sanitizer runs).
+    static void SetVideoDecoderThreads(int threads);
+    static int VideoDecoderThreads();
+
     // Headless only: simulated seconds a seek takes before it reports completion (0: at
     // the next frame). Lets tests exercise what happens while a seek stalls.
     static void SetSimulatedSeekSeconds(double seconds);

@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/engine/Log.h"
+#include "platform/media/MediaFiles.h"
+#include "platform/media/MediaTestSupport.h"
+
+using namespace lv;
+using namespace lv::test;
+
+namespace {
+
+class MediaPlayerTest : public MediaTest {};
+
+TEST_F(MediaPlayerTest, OpensPausedWithTheFilesDurationSizeAndStreams) {
+    struct Case { MediaKind kind; bool video, audio; };
+    const Case cases[] = {{MediaKind::VideoWithSound, true, true},
+                          {MediaKind::VideoOnly, true, false},
+                          {MediaKind::SoundOnly, false, true}};
+    for (const auto& c : cases) {
+        LV_MEDIA_FILE(path, c.kind);
+        SCOPED_TRACE(path);
+        auto p = MediaPlayer::Create();
+        EventLog log;
+        log.Attach(*p);
+        ASSERT_TRUE(OpenPaused(*p, path)) << p->LastError();
+        EXPECT_FALSE(p->IsPlaying());
+        EXPECT_TRUE(p->IsPaused());
+        EXPECT_EQ(p->HasVideo(), c.video);
+        EXPECT_EQ(p->HasAudio(), c.audio);
+        const double probed = ProbeDurationMs(path);
+        if (probed > 0) {
+            EXPECT_NEAR(p->DurationMs(), probed, 1.0);
+        }
+        EXPECT_EQ(log.Count(MediaEvent::MetaDataReady), 1);
+        EXPECT_EQ(log.Count(MediaEvent::ReadyToPlay), 1);
+        EXPECT_EQ(log.Count(MediaEvent::Started), 0);
+        for (auto id : log.threads) EXPECT_EQ(id, std::this_thread::get_id());
+        EXPECT_FLOAT_EQ(p->BufferingProgress(), 1.f);
+        if (c.video) {
+            // The first picture shows while paused, at the decoded size.
+            ASSERT_TRUE(RunUntilReal([&] { return !p->Texture()->Empty(); }));
+            EXPECT_EQ(p->Texture()->width, p->VideoWidth());
+            EXPECT_EQ(p->Texture()->height, p->VideoHeight());
+            EXPECT_EQ(p->Texture()->rgba.size(), size_t(p->VideoWidth()) * p->VideoHeight() * 4);
+            EXPECT_EQ(log.Count(MediaEvent::FirstFrameReady), 1);
+        }
+        EXPECT_DOUBLE_EQ(p->CurrentTimeMs(), 0.0);
+    }
+}
+
+TEST_F(MediaPlayerTest, ClockFollowsSimulatedTimeOnlyWhilePlaying) {
+    LV_MEDIA_FILE(path, MediaKind::VideoWithSound);
+    auto p = MediaPlayer::Create();
+    EventLog log;
+    log.Attach(*p);
+    ASSERT_TRUE(OpenPaused(*p, path));
+    RunSeconds(0.5);
+    EXPECT_DOUBLE_EQ(p->CurrentTimeMs(), 0.0);
+    p->Play();
+    RunSeconds(1.0);
+    EXPECT_NEAR(p->CurrentTimeMs(), 1000.0, 1.0);
+    EXPECT_TRUE(p->IsPlaying());
+    EXPECT_EQ(log.Count(MediaEvent::Started), 1);
+    p->Pause();
+    RunSeconds(1.0);
+    EXPECT_NEAR(p->CurrentTimeMs(), 1000.0, 1.0);
+    p->Play();
+    RunSeconds(0.5);
+    EXPECT_NEAR(p->CurrentTimeMs(), 1500.0, 1.0);
+    p->Stop();
+    Engine::Frame();
+    EXPECT_FALSE(p->IsPlaying());
+    EXPECT_DOUBLE_EQ(p->CurrentTimeMs(), 0.0);
+}
+
+TEST_F(MediaPlayerTest, AutoPlayStartsOnceOpened) {
+    LV_MEDIA_FILE(path, MediaKind::VideoOnly);
+    auto p = MediaPlayer::Create();
+    ASSERT_TRUE(p->OpenMedia(MediaPathType::AbsolutePathOrUrl, path, true));
+    EXPECT_FALSE(p->IsPlaying());
+    ASSERT_TRUE(RunUntilReal([&] { return p->IsOpened(); }));
+    EXPECT_TRUE(p->IsPlaying());
+    // Stop before the open completes cancels the auto-start.
+    ASSERT_TRUE(p->OpenMedia(MediaPathType::AbsolutePathOrUrl, path, true));
+    p->Stop();
+    ASSERT_TRUE(RunUntilReal([&] { return p->IsOpened(); }));
+    EXPECT_FALSE(p->IsPlaying());
+}
+
+TEST_F(MediaPlayerTest, EndFinishesOnceOrLoops) {
+    LV_MEDIA_FILE(path, MediaKind::VideoOnly);
+    for (bool loop : {false, true}) {
+        SCOPED_TRACE(loop ? "looping" : "once");
+        auto p = MediaPlayer::Create();
+        EventLog log;
+        log.Attach(*p);
+        p->SetLooping(loop);
+        ASSERT_TRUE(OpenPaused(*p, path));
+        const double duration = p->DurationMs();
+        ASSERT_GT(duration, 1000.0);
+        p->Play();
+        RunSeconds(duration / 1000.0 + 0.5);
+        if (loop) {
+            EXPECT_EQ(log.Count(MediaEvent::FinishedPlaying), 0);
+            EXPECT_TRUE(p->IsPlaying());
+            EXPECT_NEAR(p->CurrentTimeMs(), 500.0, kStep * 1000.0);
+        } else {
+            EXPECT_EQ(log.Count(MediaEvent::FinishedPlaying), 1);
+            EXPECT_TRUE(p->IsFinished());
+            EXPECT_FALSE(p->IsPlaying());
+            EXPECT_DOUBLE_EQ(p->CurrentTimeMs(), duration);
+            // Play after the end starts over.
+            p->Play();
+            RunSeconds(0.5);
+            EXPECT_NEAR(p->CurrentTimeMs(), 500.0, kStep * 1000.0 + 1.0);
+            EXPECT_FALSE(p->IsFinished());
+        }
+    }
+}
+
+TEST_F(MediaPlayerTest, SeeksRaiseStartAndFinishInOrderAndClamp) {
+    LV_MEDIA_FILE(path, MediaKind::VideoWithSound);
+    auto p = MediaPlayer::Create();
+    EventLog log;
+    log.Attach(*p);
+    ASSERT_TRUE(OpenPaused(*p, path));
+    const double duration = p->DurationMs();
+    struct Case { bool fast; double to, expect; };
+    const Case cases[] = {{false, 1500, 1500}, {true, 700, 700}, {false, -300, 0}, {false, 1e9, duration}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        log.events.clear();
+        if (c.fast) p->SeekFast(c.to);
+        else p->Seek(c.to);
+        EXPECT_TRUE(p->IsSeeking());
+        EXPECT_DOUBLE_EQ(p->CurrentTimeMs(), c.expect);
+        Engine::Frame();
+        EXPECT_FALSE(p->IsSeeking());
+        const std::vector<MediaEvent> want = {MediaEvent::StartedSeeking, MediaEvent::FinishedSeeking};
+        EXPECT_EQ(log.events, want);
+    }
+}
+
+TEST_F(MediaPlayerTest, SimulatedSeekTimeHoldsTheClockUntilTheSeekCompletes) {
+    LV_MEDIA_FILE(path, MediaKind::VideoOnly);
+    MediaSystem::SetSimulatedSeekSeconds(1.5);
+    auto p = MediaPlayer::Create();
+    EventLog log;
+    log.Attach(*p);
+    ASSERT_TRUE(OpenPaused(*p, path));
+    p->Play();
+    p->Seek(500);
+    RunSeconds(1.4);
+    EXPECT_TRUE(p->IsSeeking());
+    EXPECT_EQ(log.Count(MediaEvent::FinishedSeeking), 0);
+    EXPECT_DOUBLE_EQ(p->CurrentTimeMs(), 500.0);
+    RunSeconds(0.2);
+    EXPECT_FALSE(p->IsSeeking());
+    EXPECT_EQ(log.Count(MediaEvent::FinishedSeeking), 1);
+    EXPECT_GT(p->CurrentTimeMs(), 500.0);
+}
+
+// Frame n of the ramp is grey 16 + 2n.
+double RampFrameOf(const Texture& t) { return t.rgba.empty() ? -1 : (t.rgba[0] - 16.0) / 2.0; }
+
+TEST_F(MediaPlayerTest, SeekShowsThePictureAtTheTarget) {
+    LV_MEDIA_FILE(path, MediaKind::LumaRamp);
+    auto p = MediaPlayer::Create();
+    ASSERT_TRUE(OpenPaused(*p, path));
+    for (double ms : {2000.0, 1000.0, 2600.0}) {
+        SCOPED_TRACE(ms);
+        p->Seek(ms);
+        const double want = ms / 1000.0 * 30.0;
+        // Paused: the picture must settle on the frame at the target, not on the key frame.
+        ASSERT_TRUE(RunUntilReal([&] { return std::abs(RampFrameOf(*p->Texture()) - want) < 1.0; }, 20))
+            << "shows frame " << RampFrameOf(*p->Texture());
+    }
+}
+
+TEST_F(MediaPlayerTest, PlayingPresentsPicturesUpToTheClock) {
+    LV_MEDIA_FILE(path, MediaKind::LumaRamp);
+    auto p = MediaPlayer::Create();
+    ASSERT_TRUE(OpenPaused(*p, path));
+    p->Play();
+    RunSeconds(1.0);
+    p->Pause();
+    // However far decoding lagged, the picture catches up with the clock and no further.
+    ASSERT_TRUE(RunUntilReal([&] { return RampFrameOf(*p->Texture()) > 26.0; }, 20));
+    for (int i = 0; i < 20; ++i) {
+        Engine::Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_LE(RampFrameOf(*p->Texture()), 30.5);
+    EXPECT_GT(p->Stats().framesPresented, 1u);
+}
+
+TEST_F(MediaPlayerTest, UnreadableMediaStaysClosedAndSaysWhy) {
+    LV_MEDIA_FILE(notMedia, MediaKind::NotMedia);
+    const std::string missing = std::string(LV_BINARY_DIR) + "/no-such-file.mp4";
+    for (const std::string& path : {missing, notMedia}) {
+        SCOPED_TRACE(path);
+        LogCapture capture;
+        auto p = MediaPlayer::Create();
+        EventLog log;
+        log.Attach(*p);
+        EXPECT_TRUE(p->OpenMedia(MediaPathType::AbsolutePathOrUrl, path, true));
+        ASSERT_TRUE(RunUntilReal([&] { return log.Count(MediaEvent::Error) > 0; }));
+        RunSeconds(0.2);
+        EXPECT_FALSE(p->IsOpened());
+        EXPECT_FALSE(p->IsPlaying());
+        EXPECT_EQ(p->DurationMs(), 0.0);
+        EXPECT_EQ(log.Count(MediaEvent::Error), 1);
+        EXPECT_LT(log.codes.back(), 0);
+        EXPECT_EQ(log.Count(MediaEvent::ReadyToPlay), 0);
+        EXPECT_FALSE(p->LastError().empty());
+        EXPECT_TRUE(capture.Contains(path)) << capture.All();
+        // Calls on a player that did not open do nothing.
+        p->Play();
+        p->Seek(1000);
+        Engine::Frame();
+        EXPECT_FALSE(p->IsPlaying());
+    }
+    auto p = MediaPlayer::Create();
+    LogCapture capture;
+    EXPECT_FALSE(p->OpenMedia(MediaPathType::AbsolutePathOrUrl, "", true));
+    EXPECT_FALSE(capture.Lines().empty());
+}
+
+TEST_F(MediaPlayerTest, RelativeNamesResolveAgainstTheMediaFolder) {
+    LV_MEDIA_FILE(path, MediaKind::VideoOnly);
+    const std::filesystem::path file(path);
+    MediaSystem::SetMediaFolder(file.parent_path().string());
+    EXPECT_EQ(MediaPlayer::ResolvePath(MediaPathType::RelativeToMediaFolder, file.filename().string()),
+              file.parent_path().string() + "/" + file.filename().string());
+    EXPECT_EQ(MediaPlayer::ResolvePath(MediaPathType::AbsolutePathOrUrl, "http://127.0.0.1/x.mp4"),
+              "http://127.0.0.1/x.mp4");
+    auto p = MediaPlayer::Create();
+    ASSERT_TRUE(p->OpenMedia(MediaPathType::RelativeToMediaFolder, file.filename().string(), false));
+    EXPECT_TRUE(RunUntilReal([&] { return p->IsOpened(); }));
+    MediaSystem::SetMediaFolder("");
+}
+
+TEST_F(MediaPlayerTest, ClosingOrDestroyingMidDecodeIsSafe) {
+    LV_MEDIA_FILE(path, MediaKind::VideoWithSound);
+    // Closed while opening, closed while playing, destroyed while playing, reopened.
+    auto p = MediaPlayer::Create();
+    EventLog log;
+    log.Attach(*p);
+    p->OpenMedia(MediaPathType::AbsolutePathOrUrl, path, true);
+    p->CloseMedia();
+    EXPECT_FALSE(p->IsOpened());
+    ASSERT_TRUE(OpenPaused(*p, path));
+    p->Play();
+    for (int i = 0; i < 10; ++i) Engine::Frame();
+    log.events.clear();
+    p->CloseMedia();
+    EXPECT_FALSE(p->IsOpened());
+    EXPECT_FALSE(p->IsPlaying());
+    EXPECT_TRUE(p->Texture()->Empty());
+    EXPECT_DOUBLE_EQ(p->CurrentTimeMs(), 0.0);
+    RunSeconds(0.5);
+    EXPECT_EQ(log.events, std::vector<MediaEvent>{MediaEvent::Closing});
+
+    auto q = MediaPlayer::Create();
+    q->OpenMedia(MediaPathType::AbsolutePathOrUrl, path, true);
+    ASSERT_TRUE(RunUntilReal([&] { return q->IsOpened(); }));
+    RunSeconds(0.3);
+    q.reset();
+    auto r = MediaPlayer::Create();
+    r->OpenMedia(MediaPathType::AbsolutePathOrUrl, path, true);
+    r.reset();  // still opening
+    RunSeconds(0.2);
+    ASSERT_TRUE(OpenPaused(*p, path));
+}
+
+TEST_F(MediaPlayerTest, AHandlerMayDestroyThePlayer) {
+    LV_MEDIA_FILE(path, MediaKind::VideoOnly);
+    auto p = MediaPlayer::Create();
+    int finished = 0;
+    p->Events.Add(HandlerKey::Of(&finished), [&](MediaPlayer*, MediaEvent e, int) {
+        if (e != MediaEvent::FinishedPlaying) return;
+        ++finished;
+        p.reset();
+    });
+    ASSERT_TRUE(OpenPaused(*p, path));
+    p->Play();
+    const double seconds = p->DurationMs() / 1000.0;
+    RunSeconds(seconds + 0.2);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(p, nullptr);
+}
+
+TEST_F(MediaPlayerTest, KeepsRunningAfterAnEngineReset) {
+    LV_MEDIA_FILE(path, MediaKind::VideoOnly);
+    auto p = MediaPlayer::Create();
+    Engine::Reset();  // drops the engine's hooks; the player registers again
+    ASSERT_TRUE(OpenPaused(*p, path));
+    p->Play();
+    RunSeconds(0.5);
+    EXPECT_NEAR(p->CurrentTimeMs(), 500.0, 1.0);
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#pragma once
+// Headless set-up shared by the media tests.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Time.h"
+#include "platform/media/MediaPlayer.h"
+#include "platform/media/MediaSystem.h"
+
+namespace lv::test {
+
+constexpr float kStep = 0.02f;  // simulated frame time
+
+class MediaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Reset();
+        Time::UseSimulated(kStep);
+        MediaSystem::SetHeadless(true);
+        MediaSystem::SetSimulatedSeekSeconds(0);
+    }
+    void TearDown() override { Engine::Reset(); }
+
+    // Exactly that many seconds of simulated frames.
+    static void RunSeconds(double seconds) { Engine::RunFrames(static_cast<int>(std::lround(seconds / kStep))); }
+
+    // Runs frames until the predicate holds, giving the worker threads real time between
+    // frames; bounded by wall time.
+    static bool RunUntilReal(const std::function<bool()>& pred, double seconds = 30) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!pred()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            Engine::Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
+    // Opens paused and waits until the player has opened (or failed).
+    static bool OpenPaused(MediaPlayer& p, const std::string& path) {
+        if (!p.OpenMedia(MediaPathType::AbsolutePathOrUrl, path, false)) return false;
+        return RunUntilReal([&] { return p.IsOpened() || !p.LastError().empty(); }) && p.IsOpened();
+    }
+};
+
+// Records the events of a player.
+struct EventLog {
+    std::vector<MediaEvent> events;
+    std::vector<int> codes;
+    std::vector<std::thread::id> threads;
+    void Attach(MediaPlayer& p) {
+        p.Events.Add(HandlerKey::Of(this), [this](MediaPlayer*, MediaEvent e, int code) {
+            events.push_back(e);
+            codes.push_back(code);
+            threads.push_back(std::this_thread::get_id());
+        });
+    }
+    int Count(MediaEvent e) const {
+        int n = 0;
+        for (auto x : events) n += x == e;
+        return n;
+    }
+};
+
+}  // namespace lv::test
