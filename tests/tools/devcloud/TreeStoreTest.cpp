@@ -129,6 +129,7 @@ TEST(TreeStore, RefusesBadDataAndChangesNothing) {
     EXPECT_THROW(store.Set("demo", {"a"}, json{{"ok", {{"x/y", 1}}}}), InvalidData);
     EXPECT_THROW(store.Set("demo", {".."}, 1), InvalidData);
     EXPECT_THROW(store.Set("../escape", {"a"}, 1), InvalidData);
+    EXPECT_FALSE(fs::exists(dir.Path().parent_path() / "escape.json"));
     EXPECT_EQ(store.Get("demo", {"a"}), 1);
 
     EXPECT_THROW(ParseValue("{not json"), InvalidData);
