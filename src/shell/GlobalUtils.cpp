@@ -11,8 +11,13 @@ void GlobalUtils::Awake() {
         Object::DestroyImmediate(GetObject());
         return;
     }
+    _first = true;
     Configs();
     GetObject()->DontDestroyOnLoad();
+}
+
+void GlobalUtils::OnDestroy() {
+    if (_first) _instantiated = false;
 }
 
 void GlobalUtils::Configs() {

@@ -1,7 +1,8 @@
 #pragma once
 // The app-wide object: the first one created applies the device settings and persists for
 // the whole run; later copies (the start scene loaded again) destroy themselves at once.
-// Services that must outlive scene switches sit on its object.
+// Services that must outlive scene switches sit on its object. Only the end of the run (or
+// Engine::Reset in tests) destroys the first one; then the next one may take its place.
 #include "platform/engine/Component.h"
 
 namespace lv {
@@ -11,14 +12,13 @@ public:
     static bool Instantiated() { return _instantiated; }
     // Eye-texture scale 2.0 and a screen that never sleeps.
     static void Configs();
-    // A new run in tests, after Engine::Reset destroyed the first object.
-    static void ResetForTests() { _instantiated = false; }
-
 protected:
     void Awake() override;
+    void OnDestroy() override;
 
 private:
     static inline bool _instantiated = false;
+    bool _first = false;
 };
 
 }  // namespace lv

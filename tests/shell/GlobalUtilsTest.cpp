@@ -16,7 +16,6 @@ class GlobalUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::Reset();
-        GlobalUtils::ResetForTests();
         XrSettings::SetEyeTextureResolutionScale(1.f);
         Screen::SetSleepTimeout(30);
         Time::UseSimulated(0.1f);
@@ -27,10 +26,7 @@ protected:
         });
         SceneManager::AddBuildScene("main", [] {});
     }
-    void TearDown() override {
-        Engine::Reset();
-        GlobalUtils::ResetForTests();
-    }
+    void TearDown() override { Engine::Reset(); }
 };
 }  // namespace
 
@@ -64,4 +60,16 @@ TEST_F(GlobalUtilsTest, ASecondCopyDestroysItsObjectAtOnce) {
     int services = 0;
     for (Service* s : FindAllComponents<Service>(&SceneManager::ActiveSceneData())) services += s != nullptr;
     EXPECT_EQ(services, 0);  // the copy went with everything on it
+}
+
+TEST_F(GlobalUtilsTest, AfterAResetTheNextRunGetsItsOwnAppObject) {
+    SceneManager::LoadSceneNow(0);
+    Engine::Reset();
+    EXPECT_FALSE(GlobalUtils::Instantiated());
+    SceneManager::AddBuildScene("start", [] { Object::Create("App")->AddComponent<GlobalUtils>(); });
+    SceneManager::LoadSceneNow(0);
+    Object* app = SceneManager::FindObject("App");
+    ASSERT_NE(app, nullptr);
+    EXPECT_NE(app->GetComponent<GlobalUtils>(), nullptr);
+    EXPECT_TRUE(GlobalUtils::Instantiated());
 }
