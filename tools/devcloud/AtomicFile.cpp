@@ -29,7 +29,10 @@ bool WriteAll(int fd, const char* data, size_t size) {
 
 std::optional<std::string> WriteFileAtomically(const std::filesystem::path& path,
                                                const std::string& content, unsigned mode) {
-    std::string tmpl = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string name = path.filename().string();
+    name.insert(0, 1, '.');
+    name.append(".XXXXXX");
+    std::string tmpl = (path.parent_path() / name).string();
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0) return Errno("cannot create temporary file");
     auto fail = [&](const char* what) {
