@@ -420,7 +420,8 @@ bool RenderFrame(State& s, std::string& why) {
     }
     s.geometry.Clear();
     s.geometry.EndFrame();
-    if (++s.frames % 120 == 0) s.textures.Sweep();
+    ++s.frames;
+    s.textures.Sweep();
     if (GLenum err = glGetError(); err != GL_NO_ERROR) {
         static int reported = 0;
         if (reported++ < 5) Log::Warning("renderer: GL error 0x{:x} in a frame", static_cast<unsigned>(err));
@@ -561,5 +562,7 @@ Vec2 Renderer::FrameSize() {
 }
 
 const FrameStats& Renderer::LastFrameStats() { return gState ? gState->stats : gNoStats; }
+
+size_t Renderer::GpuTextureCount() { return gState ? gState->textures.Count() : 0; }
 
 }  // namespace lv

@@ -11,6 +11,7 @@
 //   each frame, before Engine::Frame():    auto ev = Renderer::PumpEvents();
 //   Renderer::Screenshot("out.png");       // any time after Init
 //   Renderer::Shutdown();
+#include <cstddef>
 #include <string>
 
 #include "platform/engine/Math.h"
@@ -53,6 +54,8 @@ public:
     static Window* GetWindow();
     static Vec2 FrameSize();
     static const FrameStats& LastFrameStats();
+    // Textures with a GL copy; copies of textures no one holds are freed after each frame.
+    static size_t GpuTextureCount();
     // Shown where no camera draws (phone build, start-up).
     static inline Color clearColor = Color::Black();
 };

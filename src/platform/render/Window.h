@@ -50,6 +50,9 @@ struct WindowEvents {
     Vec2 wheel;                 // scroll steps (y > 0: away from the user)
     bool resized = false;
     int width = 0, height = 0;  // window size in pixels after the pump
+
+    // The mouse in the UI's screen pixels (origin lower left, y up).
+    Vec2 ScreenMouse() const { return {mouse.x, static_cast<float>(height) - mouse.y}; }
 };
 
 class Window {

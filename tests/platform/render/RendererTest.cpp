@@ -30,12 +30,15 @@ struct Rgb { int r, g, b; };
 
 class RendererTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static WindowOptions Options() {
         WindowOptions o;
         o.width = o.height = kSize;
         o.hidden = true;
         o.title = "render test";
-        if (!Renderer::Init(o, &_why)) _why = _why.empty() ? "unknown reason" : _why;
+        return o;
+    }
+    static void SetUpTestSuite() {
+        if (!Renderer::Init(Options(), &_why)) _why = _why.empty() ? "unknown reason" : _why;
         else _why.clear();
     }
     static void TearDownTestSuite() { Renderer::Shutdown(); }
@@ -186,6 +189,32 @@ TEST_F(RendererTest, TexturesAreTintedAndUploadedAgainWhenTheirVersionMoves) {
     img->color = Color(0, 1, 0);
     Draw();
     ExpectColor(At(64, 64), kGreen, "broken texture");
+}
+
+TEST_F(RendererTest, GpuCopiesLiveAsLongAsTheirTexturesAndComeBackInANewContext) {
+    Canvas* canvas = ScreenCanvas();
+    Image* img = Box(canvas->GetObject(), {0, 0, kSize, kSize}, Color::White());
+    auto tex = Texture::Solid(8, 8, 0xFF0000FFu);
+    img->texture = tex;
+    Draw();
+    ExpectColor(At(64, 64), kRed, "first context");
+    const size_t before = Renderer::GpuTextureCount();
+    ASSERT_GE(before, 1u);
+
+    // The old GL names mean nothing in a new context: the texture is uploaded again.
+    Renderer::Shutdown();
+    std::string why;
+    ASSERT_TRUE(Renderer::Init(Options(), &why)) << why;
+    Ui::SetScreenSize({kSize, kSize});
+    Draw();
+    ExpectColor(At(64, 64), kRed, "second context");
+    EXPECT_EQ(Renderer::GpuTextureCount(), 1u);
+
+    // When the last owner lets go, the GL copy goes after the frame.
+    img->texture.reset();
+    tex.reset();
+    Draw();
+    EXPECT_EQ(Renderer::GpuTextureCount(), 0u);
 }
 
 TEST_F(RendererTest, RadialFillDrawsTheSweptPartOnly) {
