@@ -487,13 +487,7 @@ struct FfmpegPlayer::Session : AudioSource {
 
 std::unique_ptr<MediaPlayer> MediaPlayer::Create() { return std::make_unique<FfmpegPlayer>(); }
 
-FfmpegPlayer::FfmpegPlayer() {
-    static std::once_flag net;
-    std::call_once(net, [] {
-        avformat_network_init();
-        av_log_set_level(AV_LOG_ERROR);
-    });
-}
+FfmpegPlayer::FfmpegPlayer() { ffmpeg::Init(); }
 
 FfmpegPlayer::~FfmpegPlayer() {
     *_alive = false;

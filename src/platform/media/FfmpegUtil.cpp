@@ -1,6 +1,17 @@
 #include "platform/media/FfmpegUtil.h"
 
+#include <mutex>
+#include <vector>
+
 namespace lv::ffmpeg {
+
+void Init() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        avformat_network_init();
+        av_log_set_level(AV_LOG_ERROR);  // our own log says why a file fails
+    });
+}
 
 std::string ErrorText(int err) {
     char buf[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -21,6 +32,12 @@ SwrContext* MakeResampler(const AVCodecContext* dec, int rate, int channels) {
                                   nullptr);
     av_channel_layout_uninit(&in);
     av_channel_layout_uninit(&out);
+    if (err >= 0 && swr && dec->ch_layout.nb_channels == 1 && channels > 1) {
+        // FFmpeg lowers a mono centre by 3 dB on each side; a mono clip should sound as loud
+        // as it was made.
+        const std::vector<double> ones(static_cast<size_t>(channels), 1.0);
+        err = swr_set_matrix(swr, ones.data(), 1);
+    }
     if (err < 0 || !swr || swr_init(swr) < 0) {
         swr_free(&swr);
         return nullptr;

@@ -12,10 +12,13 @@ extern "C" {
 
 namespace lv::ffmpeg {
 
+// Once per process: network support and FFmpeg's own log level.
+void Init();
+
 std::string ErrorText(int err);
 
 // A resampler from the decoder's format to interleaved float at the given rate and
-// channel count; null on failure.
+// channel count (mono goes to every channel at full level); null on failure.
 SwrContext* MakeResampler(const AVCodecContext* dec, int rate, int channels);
 
 // Opens a decoder for the stream; null (and `error` set) on failure.

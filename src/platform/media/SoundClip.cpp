@@ -29,6 +29,7 @@ std::shared_ptr<SoundClip> SoundClip::Load(const std::string& path, int sampleRa
         Log::Warning("sound clip: cannot load '{}': bad arguments", path);
         return nullptr;
     }
+    ffmpeg::Init();
     AVFormatContext* fmt = nullptr;
     int err = avformat_open_input(&fmt, path.c_str(), nullptr, nullptr);
     if (err < 0) {
