@@ -79,6 +79,21 @@ int Canvas::EffectiveSortingOrder() const {
 
 RectTransform* Canvas::GetRectTransform() const { return GetObject()->GetComponent<RectTransform>(); }
 
+bool Canvas::RayToCanvas(Vec3 origin, Vec3 direction, Vec2& canvasPoint, float& distance, bool frontOnly) const {
+    const Vec3 dir = direction.Normalized();
+    const Object* o = GetObject();
+    const Vec3 n = o->Forward();
+    const float denom = Vec3::Dot(dir, n);
+    if (std::fabs(denom) < 1e-6f || (frontOnly && denom < 0)) return false;
+    const float t = Vec3::Dot(o->Position() - origin, n) / denom;
+    if (t < 0) return false;
+    const Vec3 local = o->InverseTransformPoint(origin + dir * t);
+    const lv::Rect r = GetRectTransform()->GetRect();
+    canvasPoint = {local.x - r.x, local.y - r.y};
+    distance = t;
+    return true;
+}
+
 void Canvas::SetScreenSize(Vec2 size) {
     if (size == _screen) return;
     _screen = size;

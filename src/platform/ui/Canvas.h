@@ -46,6 +46,10 @@ public:
     // Sorting order that applies to graphics directly under this canvas.
     int EffectiveSortingOrder() const;
     RectTransform* GetRectTransform() const;
+    // Where a world ray meets this world-space canvas's plane, in canvas coordinates, and how
+    // far along the ray; false when it runs parallel, starts past it, or (with
+    // `frontOnly`) comes from behind.
+    bool RayToCanvas(Vec3 origin, Vec3 direction, Vec2& canvasPoint, float& distance, bool frontOnly) const;
 
     bool IsLayoutDirty() const { return _dirty; }
     void MarkLayoutDirty() { _dirty = true; }

@@ -192,20 +192,13 @@ std::optional<RaycastHit> EventSystem::Raycast(Vec3 origin, Vec3 direction) {
     int bestSorting = 0;
     for (Canvas* root : Canvas::Roots()) {
         if (root->GetRenderMode() != RenderMode::WorldSpace) continue;
-        Object* ro = root->GetObject();
-        const Vec3 n = ro->Forward();
-        const float denom = Vec3::Dot(dir, n);
-        if (std::fabs(denom) < 1e-6f) continue;
-        if (root->ignoreReversedGraphics && denom < 0) continue;
-        const float t = Vec3::Dot(ro->Position() - origin, n) / denom;
-        if (t < 0) continue;
-        const Vec3 p = origin + dir * t;
-        const Vec3 local = ro->InverseTransformPoint(p);
-        const Rect rr = root->GetRectTransform()->GetRect();
+        Vec2 point;
+        float t = 0;
+        if (!root->RayToCanvas(origin, dir, point, t, root->ignoreReversedGraphics)) continue;
         RaycastHit hit;
         int sorting = 0;
-        if (!HitCanvas(root, {local.x - rr.x, local.y - rr.y}, hit, sorting)) continue;
-        hit.worldPoint = p;
+        if (!HitCanvas(root, point, hit, sorting)) continue;
+        hit.worldPoint = origin + dir * t;
         hit.distance = t;
         constexpr float kSamePlane = 1e-4f;
         const bool nearer = !best || t < best->distance - kSamePlane;

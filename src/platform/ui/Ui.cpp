@@ -5,7 +5,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Text.h"
 
 namespace lv {
@@ -133,6 +135,29 @@ ClickResult Ui::ClickRay(Vec3 origin, Vec3 direction) {
     return Tap(s, nullptr);
 }
 
+bool Ui::Type(Object* field, std::string_view text, bool submit) {
+    auto* f = field ? field->GetComponent<InputField>() : nullptr;
+    if (!f) return false;
+    if (!Click(field).reached || !f->IsFocused()) return false;
+    f->TypeText(text);
+    if (submit) f->Submit();
+    return true;
+}
+
+bool Ui::PointerToLocal(const PointerEventData& e, const RectTransform* rt, Vec2& local) {
+    Canvas* root = rt ? rt->RootCanvas() : nullptr;
+    if (!root) return false;
+    Vec2 p;
+    if (root->GetRenderMode() == RenderMode::ScreenSpaceOverlay) {
+        if (e.isRay) return false;
+        p = e.position / root->ScaleFactor();
+    } else {
+        float t = 0;
+        if (!e.isRay || !root->RayToCanvas(e.rayOrigin, e.rayDirection, p, t, false)) return false;
+    }
+    return rt->CanvasToLocal(p, local);
+}
+
 std::string Ui::VisibleText(const Object* obj) {
     if (!obj || !obj->IsAlive() || !obj->ActiveInHierarchy()) return {};
     if (auto* t = obj->GetComponent<Text>(); t && t->IsVisible()) return t->GetText();
@@ -154,6 +179,7 @@ bool Ui::IsVisible(const Object* obj) {
 }
 
 void Ui::RunLayout() {
+    LayoutGroup::NoticeChildChanges();
     for (Canvas* root : Canvas::Roots()) {
         if (!root->IsLayoutDirty()) continue;
         LayoutTree(root->GetObject());

@@ -79,8 +79,13 @@ public:
     // Where Click aims for this element (false when it is not on an active canvas).
     static bool AimAt(Object* target, PointerState& out);
 
-    // Clicks a text field and types into it as a user would, then submits (Enter) when asked.
+    // Clicks a text field and types into it as a user would, then submits (Enter) when asked;
+    // false when the click does not reach the field or it takes no typing.
     static bool Type(Object* field, std::string_view text, bool submit = true);
+
+    // The pointer's position in `rt`'s local space (a screen point on a screen-space canvas,
+    // a ray on a world-space one); false when it does not apply.
+    static bool PointerToLocal(const PointerEventData& e, const RectTransform* rt, Vec2& local);
 
     // The text a user sees on the object: its own text when active, enabled and not fully
     // transparent; else the first such text below it (depth first); else empty.

@@ -1,0 +1,79 @@
+#include "platform/ui/LayoutGroup.h"
+
+#include <algorithm>
+
+#include "platform/engine/Object.h"
+#include "platform/ui/RectTransform.h"
+
+namespace lv {
+
+namespace {
+std::vector<LayoutGroup*>& Groups() {
+    static std::vector<LayoutGroup*> v;
+    return v;
+}
+}  // namespace
+
+void LayoutGroup::SetPadding(RectOffset p) { _padding = p; MarkLayoutDirty(); }
+void LayoutGroup::SetChildAlignment(TextAnchor a) { _alignment = a; MarkLayoutDirty(); }
+
+RectTransform* LayoutGroup::GetRectTransform() const { return GetObject()->GetComponent<RectTransform>(); }
+
+void LayoutGroup::MarkLayoutDirty() const {
+    if (auto* rt = GetRectTransform()) rt->MarkLayoutDirty();
+}
+
+std::vector<RectTransform*> LayoutGroup::RectChildren() const {
+    std::vector<RectTransform*> out;
+    for (Object* ch : GetObject()->Children()) {
+        if (!ch->ActiveInHierarchy() || ch->IsDestroyPending()) continue;
+        auto* rt = ch->GetComponent<RectTransform>();
+        if (rt && !LayoutUtility::IgnoresLayout(ch)) out.push_back(rt);
+    }
+    return out;
+}
+
+void LayoutGroup::OnEnable() {
+    Groups().push_back(this);
+    _seen.clear();
+    MarkLayoutDirty();
+}
+
+void LayoutGroup::OnDisable() {
+    std::erase(Groups(), this);
+    MarkLayoutDirty();
+}
+
+void LayoutGroup::NoticeChildChanges() {
+    std::vector<const Object*> now;
+    for (LayoutGroup* g : Groups()) {
+        now.clear();
+        for (RectTransform* rt : g->RectChildren()) now.push_back(rt->GetObject());
+        if (now != g->_seen) {
+            g->_seen = now;
+            g->MarkLayoutDirty();
+        }
+    }
+}
+
+float LayoutGroup::AlignmentOnAxis(int axis) const {
+    const int a = static_cast<int>(_alignment);
+    return axis == 0 ? static_cast<float>(a % 3) * 0.5f : static_cast<float>(a / 3) * 0.5f;
+}
+
+float LayoutGroup::StartOffset(int axis, float required) const {
+    const float withPadding = required + (axis == 0 ? _padding.Horizontal() : _padding.Vertical());
+    const Vec2 size = GetRectTransform()->Size();
+    const float surplus = (axis == 0 ? size.x : size.y) - withPadding;
+    return (axis == 0 ? _padding.left : _padding.top) + surplus * AlignmentOnAxis(axis);
+}
+
+void LayoutGroup::SetChildAlongAxis(RectTransform* child, int axis, float pos, float size) {
+    if (size < 0) {
+        const Vec2 current = child->Size();
+        size = axis == 0 ? current.x : current.y;
+    }
+    child->SetInsetAndSizeFromParentEdge(axis == 0 ? Edge::Left : Edge::Top, pos, size);
+}
+
+}  // namespace lv
