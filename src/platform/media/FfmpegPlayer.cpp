@@ -723,8 +723,8 @@ void FfmpegPlayer::MediaUpdate(float dt) {
             return FlushEvents();
         }
         _opened = true;
+        if (_hasAudio) AudioMixer::Register(&s);  // opens the device the first time
         _audioClock = _hasAudio && AudioMixer::HasDevice() && !headless;
-        if (_hasAudio) AudioMixer::Register(&s);
         Raise(MediaEvent::MetaDataReady);
         Raise(MediaEvent::ReadyToPlay);
         if (_autoStart) StartPlaying();

@@ -1,6 +1,7 @@
 #include "platform/media/MediaSystem.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -11,7 +12,7 @@ namespace lv {
 
 namespace {
 struct State {
-    bool headless = false;
+    std::optional<bool> headless;
     std::string mediaFolder;
     int maxVideoWidth = 2048;
     int decoderThreads = 2;
@@ -30,7 +31,7 @@ State& S() {
 }  // namespace
 
 void MediaSystem::SetHeadless(bool headless) { S().headless = headless; }
-bool MediaSystem::Headless() { return S().headless; }
+bool MediaSystem::Headless() { return S().headless.value_or(Time::IsSimulated()); }
 void MediaSystem::SetMediaFolder(const std::string& folder) { S().mediaFolder = folder; }
 const std::string& MediaSystem::MediaFolder() { return S().mediaFolder; }
 void MediaSystem::SetMaxVideoWidth(int width) { S().maxVideoWidth = std::max(0, width); }

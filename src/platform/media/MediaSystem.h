@@ -8,7 +8,8 @@ namespace lv {
 class MediaSystem {
 public:
     // No sound device and no real-time clock: players follow the app's simulated clock.
-    // Set once before the first player opens (the app for --headless, tests in SetUp).
+    // Until set, it follows the engine's clock (headless while Time is simulated), so
+    // tests are headless unless they ask otherwise. Set it before the first player opens.
     static void SetHeadless(bool headless);
     static bool Headless();
 
