@@ -50,6 +50,29 @@ TEST_F(MediaPlayerTest, OpensPausedWithTheFilesDurationSizeAndStreams) {
     }
 }
 
+TEST_F(MediaPlayerTest, WidePicturesAreScaledDownToTheTextureLimit) {
+    LV_MEDIA_FILE(path, MediaKind::VideoWithSound);
+    for (const int limit : {0, 160, 100}) {
+        SCOPED_TRACE(limit);
+        MediaSystem::SetMaxVideoWidth(limit);
+        auto p = MediaPlayer::Create();
+        ASSERT_TRUE(OpenPaused(*p, path));
+        ASSERT_TRUE(RunUntilReal([&] { return !p->Texture()->Empty(); }));
+        const int w = p->VideoWidth(), h = p->VideoHeight();
+        const auto& t = *p->Texture();
+        if (limit == 0 || w <= limit) {
+            EXPECT_EQ(t.width, w);
+            EXPECT_EQ(t.height, h);
+        } else {
+            EXPECT_EQ(t.width, limit);
+            EXPECT_NEAR(t.height, double(h) * limit / w, 2.0);  // aspect kept, even size
+            EXPECT_EQ(t.height % 2, 0);
+        }
+        EXPECT_EQ(t.rgba.size(), size_t(t.width) * t.height * 4);
+    }
+    MediaSystem::SetMaxVideoWidth(2048);
+}
+
 TEST_F(MediaPlayerTest, ClockFollowsSimulatedTimeOnlyWhilePlaying) {
     LV_MEDIA_FILE(path, MediaKind::VideoWithSound);
     auto p = MediaPlayer::Create();
