@@ -24,9 +24,10 @@ struct State {
     double pumpCarry = 0;  // fractional frames owed by the pump
     std::vector<float> scratch;
 };
+// Never destroyed: the device thread may still call in while the process exits.
 State& S() {
-    static State s;
-    return s;
+    static State* s = new State();
+    return *s;
 }
 
 void DeviceCallback(void*, Uint8* stream, int len) {
