@@ -137,7 +137,11 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { _dragging = fals
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
     if (!IsActiveAndEnabled() || !content.Get()) return;
-    if (!Ui::PointerToLocal(e, ViewRect(), _dragStartPointer)) return;
+    // From where the finger went down, so that the content stays under it.
+    PointerEventData atPress = e;
+    atPress.position = e.pressPosition;
+    atPress.rayDirection = e.pressRayDirection;
+    if (!Ui::PointerToLocal(atPress, ViewRect(), _dragStartPointer)) return;
     _dragStartContent = content->AnchoredPosition();
     _dragging = true;
 }

@@ -28,7 +28,10 @@ void Toggle::OnDisable() {
 }
 
 void Toggle::Set(bool value, bool notify) {
-    if (_isOn == value) return;
+    if (_isOn == value) {
+        ShowGraphic();
+        return;
+    }
     _isOn = value;
     ToggleGroup* g = _group.Get();
     if (g && g->IsActiveAndEnabled() && IsActiveAndEnabled()) {

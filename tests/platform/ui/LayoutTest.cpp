@@ -1,0 +1,267 @@
+#include <string>
+#include <vector>
+
+#include "UiFixture.h"
+#include "platform/ui/AspectRatioFitter.h"
+#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
+#include "platform/ui/LayoutElement.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/VerticalLayoutGroup.h"
+
+using namespace lv;
+using namespace lv::test;
+
+namespace {
+class LayoutTest : public UiTest {
+protected:
+    // A full-screen parent with `n` children of 10x10.
+    Object* Parent(int n, Rect r = {0, 0, 1080, 1920}) {
+        Object* p = Box(ScreenCanvas()->GetObject(), "Grid", r)->GetObject();
+        for (int i = 0; i < n; ++i) {
+            Object* c = Ui::Create("Card" + std::to_string(i), p);
+            c->GetComponent<RectTransform>()->SetSizeDelta({10, 10});
+        }
+        return p;
+    }
+    static Rect ChildRect(Object* p, size_t i) { return p->Child(i)->GetComponent<RectTransform>()->CanvasRect(); }
+};
+
+// Counts how often the layout pass reaches it.
+class PassCounter : public Component, public ILayoutController {
+public:
+    int passes = 0;
+    void ApplyLayout() override { ++passes; }
+};
+}  // namespace
+
+TEST_F(LayoutTest, GridWithFixedColumnsPlacesCardsRowByRowWithPaddingAndSpacing) {
+    // The phone music list: two columns of 480x700 on 1080 units, 40 padding, rows overlap by 78.
+    Object* p = Parent(5);
+    auto* grid = p->AddComponent<GridLayoutGroup>();
+    grid->SetConstraint(GridConstraint::FixedColumnCount);
+    grid->SetConstraintCount(2);
+    grid->SetPadding({40, 40, 30, 10});
+    grid->SetCellSize({480, 700});
+    grid->SetSpacing({20, -78});
+    Engine::Frame();
+
+    const float top = 1920 - 30;
+    const std::vector<Rect> expected = {
+        {40, top - 700, 480, 700},       {540, top - 700, 480, 700},
+        {40, top - 622 - 700, 480, 700}, {540, top - 622 - 700, 480, 700},
+        {40, top - 1244 - 700, 480, 700},
+    };
+    for (size_t i = 0; i < expected.size(); ++i) ExpectRect(ChildRect(p, i), expected[i], "card " + std::to_string(i));
+    EXPECT_EQ(grid->Columns(), 2);
+    EXPECT_EQ(grid->Rows(), 3);
+    EXPECT_NEAR(grid->PreferredSize(Axis::Vertical), 40 + 3 * 622 + 78, 1e-3);
+    EXPECT_NEAR(grid->PreferredSize(Axis::Horizontal), 80 + 2 * 500 - 20, 1e-3);
+}
+
+TEST_F(LayoutTest, GridCornersAxesConstraintsAndAlignment) {
+    struct Case {
+        const char* name;
+        GridConstraint constraint; int count; GridCorner corner; Axis axis; TextAnchor align;
+        Rect first, last;  // children 0 and 4 of five 100x100 cells, no spacing, in a 1000x1000 parent
+    };
+    const Case cases[] = {
+        {"3 columns", GridConstraint::FixedColumnCount, 3, GridCorner::UpperLeft, Axis::Horizontal, TextAnchor::UpperLeft,
+         {0, 900, 100, 100}, {100, 800, 100, 100}},
+        {"2 rows", GridConstraint::FixedRowCount, 2, GridCorner::UpperLeft, Axis::Horizontal, TextAnchor::UpperLeft,
+         {0, 900, 100, 100}, {100, 800, 100, 100}},
+        {"2 rows, columns first", GridConstraint::FixedRowCount, 2, GridCorner::UpperLeft, Axis::Vertical, TextAnchor::UpperLeft,
+         {0, 900, 100, 100}, {200, 900, 100, 100}},
+        {"from lower right", GridConstraint::FixedColumnCount, 3, GridCorner::LowerRight, Axis::Horizontal,
+         TextAnchor::UpperLeft, {200, 800, 100, 100}, {100, 900, 100, 100}},
+        {"centred", GridConstraint::FixedColumnCount, 3, GridCorner::UpperLeft, Axis::Horizontal, TextAnchor::MiddleCenter,
+         {350, 500, 100, 100}, {450, 400, 100, 100}},
+        {"flexible", GridConstraint::Flexible, 0, GridCorner::UpperLeft, Axis::Horizontal, TextAnchor::UpperLeft,
+         {0, 900, 100, 100}, {400, 900, 100, 100}},
+    };
+    Object* p = Parent(5, {0, 0, 1000, 1000});
+    auto* grid = p->AddComponent<GridLayoutGroup>();
+    for (const Case& c : cases) {
+        grid->SetConstraint(c.constraint);
+        if (c.count) grid->SetConstraintCount(c.count);
+        grid->SetStartCorner(c.corner);
+        grid->SetStartAxis(c.axis);
+        grid->SetChildAlignment(c.align);
+        Engine::Frame();
+        ExpectRect(ChildRect(p, 0), c.first, std::string(c.name) + " first");
+        ExpectRect(ChildRect(p, 4), c.last, std::string(c.name) + " last");
+    }
+}
+
+TEST_F(LayoutTest, ChildListChangesAreNoticedAndOnlyDirtyCanvasesAreLaidOut) {
+    Object* p = Parent(3, {0, 0, 300, 100});
+    auto* grid = p->AddComponent<GridLayoutGroup>();
+    grid->SetConstraint(GridConstraint::FixedRowCount);
+    grid->SetConstraintCount(1);
+    auto* counter = p->AddComponent<PassCounter>();
+    Object* other = ScreenCanvas("Other")->GetObject();
+    auto* otherCounter = Ui::Create("X", other)->AddComponent<PassCounter>();
+    Engine::Frame();
+    ASSERT_NEAR(ChildRect(p, 2).x, 200, 1e-3);
+    const int passes = counter->passes, otherPasses = otherCounter->passes;
+    Engine::RunFrames(3);
+    EXPECT_EQ(counter->passes, passes);  // nothing changed
+    EXPECT_EQ(otherCounter->passes, otherPasses);
+
+    // Moving a child to the front is seen without any call.
+    Object* last = p->Child(2);
+    last->SetAsFirstSibling();
+    Engine::Frame();
+    EXPECT_EQ(counter->passes, passes + 1);
+    EXPECT_EQ(otherCounter->passes, otherPasses);  // the other canvas stays untouched
+    EXPECT_NEAR(last->GetComponent<RectTransform>()->CanvasRect().x, 0, 1e-3);
+
+    // A hidden child leaves the grid; an ignoring one is not placed.
+    p->Child(1)->SetActive(false);
+    p->Child(2)->AddComponent<LayoutElement>()->ignoreLayout = true;
+    Engine::Frame();
+    EXPECT_NEAR(ChildRect(p, 0).x, 0, 1e-3);
+    EXPECT_NEAR(ChildRect(p, 2).x, 200, 1e-3);  // kept where it was
+    Object* added = Ui::Create("New", p);
+    Engine::Frame();
+    EXPECT_NEAR(added->GetComponent<RectTransform>()->CanvasRect().x, 100, 1e-3);
+}
+
+TEST_F(LayoutTest, VerticalLayoutStacksChildrenWithControlAndExpand) {
+    Object* p = Parent(0, {0, 0, 400, 1000});
+    auto* v = p->AddComponent<VerticalLayoutGroup>();
+    v->SetPadding({10, 20, 30, 40});
+    v->SetSpacing(5);
+    const float prefs[] = {100, 200, 50};
+    for (float h : prefs) {
+        auto* le = Ui::Create("Row", p)->AddComponent<LayoutElement>();
+        le->preferredHeight = h;
+        le->preferredWidth = 150;
+    }
+    struct Case {
+        const char* name;
+        bool controlW, controlH, expandW, expandH;
+        Rect row1;  // the second row
+    };
+    // Inner height 930, preferred total 360: 570 to spare, 190 per row when expanding.
+    const Case cases[] = {
+        {"control, no expand", true, true, false, false, {10, 1000 - 30 - 100 - 5 - 200, 150, 200}},
+        {"control, expand", true, true, true, true, {10, 1000 - 30 - 290 - 5 - 390, 370, 390}},
+        {"control width only", true, false, true, false, {10, 1000 - 30 - 10 - 5 - 10, 370, 10}},
+    };
+    for (const Case& c : cases) {
+        for (size_t i = 0; i < 3; ++i) p->Child(i)->GetComponent<RectTransform>()->SetSizeDelta({10, 10});
+        v->SetChildControlWidth(c.controlW);
+        v->SetChildControlHeight(c.controlH);
+        v->SetChildForceExpandWidth(c.expandW);
+        v->SetChildForceExpandHeight(c.expandH);
+        Engine::Frame();
+        ExpectRect(ChildRect(p, 1), c.row1, c.name);
+    }
+    v->SetChildForceExpandHeight(false);
+    v->SetChildControlHeight(true);
+    EXPECT_NEAR(v->PreferredSize(Axis::Vertical), 70 + 350 + 10, 1e-3);
+    EXPECT_NEAR(v->PreferredSize(Axis::Horizontal), 30 + 150, 1e-3);
+}
+
+TEST_F(LayoutTest, HorizontalLayoutPlacesChildrenLeftToRight) {
+    Object* p = Parent(3, {0, 0, 1000, 100});
+    auto* h = p->AddComponent<HorizontalLayoutGroup>();
+    h->SetChildControlWidth(false);
+    h->SetChildControlHeight(false);
+    h->SetChildForceExpandWidth(false);
+    h->SetSpacing(10);
+    h->SetChildAlignment(TextAnchor::MiddleRight);
+    Engine::Frame();
+    // 3 x 10 + 2 x 10 = 50 wide, pushed to the right end, centred vertically.
+    ExpectRect(ChildRect(p, 0), {950, 45, 10, 10});
+    ExpectRect(ChildRect(p, 2), {990, 45, 10, 10});
+}
+
+TEST_F(LayoutTest, ContentSizeFitterTakesThePreferredSizeOfItsContent) {
+    // A scroll content with a fixed-column grid: height follows the cards.
+    Object* p = Parent(7, {0, 0, 1000, 500});
+    auto* rt = p->GetComponent<RectTransform>();
+    rt->SetAnchors({0, 1}, {1, 1});
+    rt->SetPivot({0.5f, 1});
+    rt->SetAnchoredPosition({0, 0});
+    rt->SetSizeDelta({0, 0});
+    auto* grid = p->AddComponent<GridLayoutGroup>();
+    grid->SetConstraint(GridConstraint::FixedColumnCount);
+    grid->SetConstraintCount(3);
+    grid->SetCellSize({300, 400});
+    grid->SetSpacing({10, 20});
+    grid->SetPadding({0, 0, 50, 50});
+    auto* fitter = p->AddComponent<ContentSizeFitter>();
+    fitter->SetVerticalFit(FitMode::PreferredSize);
+    Engine::Frame();
+    EXPECT_NEAR(rt->Size().y, 100 + 3 * 400 + 2 * 20, 1e-3);
+    EXPECT_NEAR(rt->CanvasRect().yMax(), 1920, 1e-3);  // grows downwards from the top
+    EXPECT_NEAR(ChildRect(p, 6).y, 1920 - 50 - 3 * 400 - 2 * 20, 1e-3);
+
+    Object::Destroy(p->Child(6));
+    Engine::RunFrames(2);
+    EXPECT_NEAR(rt->Size().y, 100 + 2 * 400 + 20, 1e-3);
+
+    // A text label sized to its text.
+    Object* label = Ui::Create("Label", ScreenCanvas("Texts")->GetObject());
+    auto* text = label->AddComponent<Text>();
+    text->SetFontSize(20);
+    text->SetText("Hello");
+    auto* tf = label->AddComponent<ContentSizeFitter>();
+    tf->SetHorizontalFit(FitMode::PreferredSize);
+    tf->SetVerticalFit(FitMode::PreferredSize);
+    Engine::Frame();
+    const Vec2 want = text->PreferredTextSize();
+    EXPECT_NEAR(label->GetComponent<RectTransform>()->Size().x, want.x, 1e-3);
+    EXPECT_NEAR(label->GetComponent<RectTransform>()->Size().y, want.y, 1e-3);
+    text->SetText("Hello, world");
+    Engine::Frame();
+    EXPECT_GT(label->GetComponent<RectTransform>()->Size().x, want.x);
+}
+
+TEST_F(LayoutTest, AspectRatioFitterModes) {
+    struct Case { AspectMode mode; float ratio; Vec2 size; };
+    // In a 800x400 parent, the element starts at 200x300.
+    const Case cases[] = {
+        {AspectMode::WidthControlsHeight, 2, {200, 100}},
+        {AspectMode::HeightControlsWidth, 0.5f, {150, 300}},
+        {AspectMode::FitInParent, 1, {400, 400}},
+        {AspectMode::FitInParent, 4, {800, 200}},
+        {AspectMode::EnvelopeParent, 1, {800, 800}},
+        {AspectMode::EnvelopeParent, 4, {1600, 400}},
+        {AspectMode::None, 3, {200, 300}},
+    };
+    Object* parent = Box(ScreenCanvas()->GetObject(), "Frame", {0, 0, 800, 400})->GetObject();
+    Object* img = Ui::Create("Thumb", parent);
+    auto* rt = img->GetComponent<RectTransform>();
+    auto* fitter = img->AddComponent<AspectRatioFitter>();
+    for (const Case& c : cases) {
+        rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        rt->SetSizeDelta({200, 300});
+        fitter->SetAspectMode(c.mode);
+        fitter->SetAspectRatio(c.ratio);
+        Engine::Frame();
+        EXPECT_NEAR(rt->Size().x, c.size.x, 1e-3) << static_cast<int>(c.mode) << " " << c.ratio;
+        EXPECT_NEAR(rt->Size().y, c.size.y, 1e-3) << static_cast<int>(c.mode) << " " << c.ratio;
+    }
+    // Fitted images stay centred in their parent.
+    fitter->SetAspectMode(AspectMode::FitInParent);
+    fitter->SetAspectRatio(1);
+    Engine::Frame();
+    ExpectRect(rt->CanvasRect(), {200, 0, 400, 400});
+    // A ratio that is not positive is refused instead of collapsing the image.
+    fitter->SetAspectRatio(0);
+    fitter->SetAspectRatio(-2);
+    EXPECT_FLOAT_EQ(fitter->AspectRatio(), 1);
+}
+
+TEST_F(LayoutTest, ForceLayoutAppliesAtOnce) {
+    Object* p = Parent(2, {0, 0, 500, 500});
+    auto* grid = p->AddComponent<GridLayoutGroup>();
+    grid->SetCellSize({50, 60});
+    EXPECT_NEAR(ChildRect(p, 1).width, 10, 1e-3);  // not laid out yet
+    Ui::ForceLayout();
+    ExpectRect(ChildRect(p, 1), {50, 440, 50, 60});
+}
