@@ -32,6 +32,13 @@ std::vector<uint32_t> DecodeUtf8(std::string_view s) {
 
 namespace {
 
+// Tabs are laid out as spaces (the font has no tab glyph).
+std::vector<uint32_t> CodePoints(std::string_view utf8) {
+    auto cps = DecodeUtf8(utf8);
+    std::replace(cps.begin(), cps.end(), uint32_t{'\t'}, uint32_t{' '});
+    return cps;
+}
+
 struct Span { size_t begin, end; };
 
 class Layouter {
@@ -115,7 +122,7 @@ public:
 
 TextLayoutResult LayoutText(const FontAtlas& font, std::string_view utf8, const Rect& box, const TextStyle& style) {
     TextLayoutResult out;
-    const auto cps = DecodeUtf8(utf8);
+    const auto cps = CodePoints(utf8);
     Layouter lay(font, style, cps);
     const auto spans = lay.Lines(box.width);
     const float s = lay._scale;
@@ -152,7 +159,7 @@ TextLayoutResult LayoutText(const FontAtlas& font, std::string_view utf8, const 
 }
 
 Vec2 MeasureText(const FontAtlas& font, std::string_view utf8, const TextStyle& style, float wrapWidth) {
-    const auto cps = DecodeUtf8(utf8);
+    const auto cps = CodePoints(utf8);
     Layouter lay(font, style, cps);
     const auto spans = lay.Lines(wrapWidth);
     float width = 0;

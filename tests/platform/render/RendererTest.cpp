@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "GlContext.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
@@ -38,10 +39,10 @@ protected:
         return o;
     }
     static void SetUpTestSuite() {
-        if (!Renderer::Init(Options(), &_why)) _why = _why.empty() ? "unknown reason" : _why;
+        if (!test::GlContext::Start(Options(), _why)) _why = _why.empty() ? "unknown reason" : _why;
         else _why.clear();
     }
-    static void TearDownTestSuite() { Renderer::Shutdown(); }
+    static void TearDownTestSuite() { test::GlContext::Stop(); }
 
     void SetUp() override {
         if (!Renderer::IsInitialized()) GTEST_SKIP() << "no GL context can be made here: " << _why;
