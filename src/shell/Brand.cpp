@@ -1,0 +1,5 @@
+#include "shell/Brand.h"
+
+#include "platform/json/Json.h"
+
+LV_JSON_INSTANTIATE(lv::Brand);
