@@ -113,9 +113,11 @@ TEST_F(MediaPlayerTest, AutoPlayStartsOnceOpened) {
 }
 
 TEST_F(MediaPlayerTest, EndFinishesOnceOrLoops) {
-    LV_MEDIA_FILE(path, MediaKind::VideoOnly);
-    for (bool loop : {false, true}) {
-        SCOPED_TRACE(loop ? "looping" : "once");
+    LV_MEDIA_FILE(video, MediaKind::VideoOnly);
+    LV_MEDIA_FILE(sound, MediaKind::SoundOnly);
+    for (auto [path, loop] : {std::pair{video, false}, std::pair{video, true}, std::pair{sound, false},
+                              std::pair{sound, true}}) {
+        SCOPED_TRACE(path + (loop ? " looping" : " once"));
         auto p = MediaPlayer::Create();
         EventLog log;
         log.Attach(*p);
@@ -217,6 +219,40 @@ TEST_F(MediaPlayerTest, PlayingPresentsPicturesUpToTheClock) {
     }
     EXPECT_LE(RampFrameOf(*p->Texture()), 30.5);
     EXPECT_GT(p->Stats().framesPresented, 1u);
+}
+
+TEST_F(MediaPlayerTest, LoopingStartsThePicturesOver) {
+    LV_MEDIA_FILE(path, MediaKind::LumaRamp);
+    auto p = MediaPlayer::Create();
+    p->SetLooping(true);
+    ASSERT_TRUE(OpenPaused(*p, path));
+    p->Play();
+    RunSeconds(p->DurationMs() / 1000.0 + 0.5);
+    p->Pause();
+    EXPECT_NEAR(p->CurrentTimeMs(), 500.0, 1.0);
+    // The second time round, the picture follows the clock from the first frame again.
+    ASSERT_TRUE(RunUntilReal([&] { return std::abs(RampFrameOf(*p->Texture()) - 15.0) < 1.0; }, 20))
+        << "shows frame " << RampFrameOf(*p->Texture());
+}
+
+TEST_F(MediaPlayerTest, RewindKeepsPlayingAndStopRewindsPaused) {
+    LV_MEDIA_FILE(path, MediaKind::VideoWithSound);
+    auto p = MediaPlayer::Create();
+    ASSERT_TRUE(OpenPaused(*p, path));
+    p->Play();
+    RunSeconds(1.0);
+    p->Rewind();
+    EXPECT_DOUBLE_EQ(p->CurrentTimeMs(), 0.0);
+    RunSeconds(0.5);
+    EXPECT_TRUE(p->IsPlaying());
+    EXPECT_NEAR(p->CurrentTimeMs(), 480.0, 1.0);  // the seek completes in the first frame
+    p->Stop();
+    RunSeconds(0.5);
+    EXPECT_FALSE(p->IsPlaying());
+    EXPECT_DOUBLE_EQ(p->CurrentTimeMs(), 0.0);
+    p->Play();  // the rewind of Stop completed while paused
+    RunSeconds(0.5);
+    EXPECT_NEAR(p->CurrentTimeMs(), 500.0, 1.0);
 }
 
 TEST_F(MediaPlayerTest, UnreadableMediaStaysClosedAndSaysWhy) {
