@@ -24,10 +24,11 @@ GLuint Compile(GLenum type, const char* src, std::string& why) {
     return s;
 }
 
-void SetSampling(bool repeat) {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+// Clamped: with repeat, linear filtering would blend an image's edge with the opposite one.
+void SetSampling(bool mipmaps) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
@@ -95,13 +96,18 @@ GLuint TextureUploads::Get(const TexturePtr& t) {
     GLuint id = ours ? t->gpuHandle : 0;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (!id) {
+        // Pictures drawn smaller than they are (thumbnails) need mipmaps to stay smooth.
         glGenTextures(1, &id);
         glBindTexture(GL_TEXTURE_2D, id);
-        SetSampling(true);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        SetSampling(true);
         _live[id] = t;
     } else {
+        // A texture that changes (a video frame) is sampled from its full size only:
+        // rebuilding the mipmaps every frame would cost more than it gives.
         glBindTexture(GL_TEXTURE_2D, id);
+        SetSampling(false);
         GLint w = 0, h = 0;
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);

@@ -99,14 +99,25 @@ uniform float uBlend;
 uniform int uEquirect;
 out vec4 fragColor;
 const float PI = 3.14159265359;
+vec4 Sample(sampler2D tex, vec4 rect, vec2 uv, vec2 dx, vec2 dy) {
+    return textureGrad(tex, rect.xy + uv * rect.zw, dx * rect.zw, dy * rect.zw);
+}
 void main() {
     vec2 uv = vUv;
+    vec2 dx = dFdx(uv), dy = dFdy(uv);
     if (uEquirect == 1) {
         vec3 d = normalize(vLocal);
         uv = vec2(0.5 + atan(d.x, d.z) / (2.0 * PI), 0.5 - asin(clamp(d.y, -1.0, 1.0)) / PI);
+        // u jumps from 1 to 0 behind the viewer; the gradient of u shifted by a half
+        // turn is continuous there, so the seam does not pick the smallest mipmap.
+        float u2 = fract(uv.x + 0.5);
+        float dx1 = dFdx(uv.x), dy1 = dFdy(uv.x), dx2 = dFdx(u2), dy2 = dFdy(u2);
+        bool useShifted = abs(dx2) + abs(dy2) < abs(dx1) + abs(dy1);
+        dx = vec2(useShifted ? dx2 : dx1, dFdx(uv.y));
+        dy = vec2(useShifted ? dy2 : dy1, dFdy(uv.y));
     }
-    vec4 a = texture(uTexA, uRectA.xy + uv * uRectA.zw) * uColorA;
-    vec4 b = uBlend > 0.0 ? texture(uTexB, uRectB.xy + uv * uRectB.zw) * uColorB : a;
+    vec4 a = Sample(uTexA, uRectA, uv, dx, dy) * uColorA;
+    vec4 b = uBlend > 0.0 ? Sample(uTexB, uRectB, uv, dx, dy) * uColorB : a;
     fragColor = mix(a, b, uBlend);
 }
 )";
