@@ -18,33 +18,80 @@ Rect Intersect(const Rect& a, const Rect& b) {
     return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
 }
 
-void Walk(Object* o, DrawItem state, std::vector<DrawItem>& out, bool isRoot) {
+// Local space → the root canvas's local space (3-D, so rotated depth offsets count too).
+struct Affine {
+    Vec3 o{}, c0{1, 0, 0}, c1{0, 1, 0}, c2{0, 0, 1};
+    Vec3 Apply(Vec3 p) const { return o + c0 * p.x + c1 * p.y + c2 * p.z; }
+    Vec3 Linear(Vec3 p) const { return c0 * p.x + c1 * p.y + c2 * p.z; }
+};
+
+struct Frame {
+    bool hasRect = false;
+    Rect rect{};
+    Affine toRoot;
+};
+
+CanvasTransform ToCanvas(const Affine& a, const Rect& rootRect) {
+    CanvasTransform t;
+    t.origin = {a.o.x - rootRect.x, a.o.y - rootRect.y};
+    t.axisX = {a.c0.x, a.c0.y};
+    t.axisY = {a.c1.x, a.c1.y};
+    return t;
+}
+
+void Walk(Object* o, DrawItem state, const Frame& parent, const Rect& rootRect, std::vector<DrawItem>& out, bool isRoot) {
     if (!o->ActiveInHierarchy()) return;
+    Frame f;
+    CanvasTransform canvasT;
+    if (auto* rt = o->GetComponent<RectTransform>()) {
+        f.hasRect = true;
+        if (isRoot) {
+            f.rect = rootRect;
+        } else if (parent.hasRect) {
+            const Vec2 lp = rt->PivotInParent(parent.rect);
+            f.rect = rt->RectInParent(parent.rect);
+            const Quat r = o->localRotation;
+            const Vec3 s = o->localScale;
+            f.toRoot.o = parent.toRoot.Apply({lp.x, lp.y, o->localPosition.z});
+            f.toRoot.c0 = parent.toRoot.Linear(r * Vec3{s.x, 0, 0});
+            f.toRoot.c1 = parent.toRoot.Linear(r * Vec3{0, s.y, 0});
+            f.toRoot.c2 = parent.toRoot.Linear(r * Vec3{0, 0, s.z});
+        } else {
+            // Below an object without a rectangle: measured on its own, as RectTransform does.
+            f.rect = rt->GetRect();
+        }
+        canvasT = parent.hasRect || isRoot ? ToCanvas(f.toRoot, rootRect) : rt->GetCanvasTransform();
+    }
     const auto& comps = o->Components();
     for (auto& c : comps) {
         if (!c->IsAlive() || !c->Enabled()) continue;
         if (auto* g = dynamic_cast<CanvasGroup*>(c.get())) {
             state.groupAlpha = g->ignoreParentGroups ? g->alpha : state.groupAlpha * g->alpha;
             state.blocksRaycasts = g->ignoreParentGroups ? g->blocksRaycasts : state.blocksRaycasts && g->blocksRaycasts;
-        } else if (dynamic_cast<RectMask*>(c.get())) {
-            if (auto* rt = o->GetComponent<RectTransform>()) {
-                const Rect r = rt->CanvasRect();
-                state.clip = state.clipped ? Intersect(state.clip, r) : r;
-                state.clipped = true;
-            }
+        } else if (dynamic_cast<RectMask*>(c.get()) && f.hasRect) {
+            const Vec2 a = canvasT.Apply({f.rect.xMin(), f.rect.yMin()}), b = canvasT.Apply({f.rect.xMax(), f.rect.yMax()});
+            const Vec2 a2 = canvasT.Apply({f.rect.xMin(), f.rect.yMax()}), b2 = canvasT.Apply({f.rect.xMax(), f.rect.yMin()});
+            const float x0 = std::min({a.x, b.x, a2.x, b2.x}), x1 = std::max({a.x, b.x, a2.x, b2.x});
+            const float y0 = std::min({a.y, b.y, a2.y, b2.y}), y1 = std::max({a.y, b.y, a2.y, b2.y});
+            const Rect r{x0, y0, x1 - x0, y1 - y0};
+            state.clip = state.clipped ? Intersect(state.clip, r) : r;
+            state.clipped = true;
         } else if (auto* cv = dynamic_cast<Canvas*>(c.get()); cv && !isRoot && cv->overrideSorting) {
             state.sortingOrder = cv->SortingOrder();
         }
     }
-    for (auto& c : comps) {
-        if (!c->IsAlive() || !c->IsActiveAndEnabled()) continue;
-        if (auto* g = dynamic_cast<Graphic*>(c.get())) {
-            DrawItem item = state;
-            item.graphic = g;
-            out.push_back(item);
+    if (f.hasRect)
+        for (auto& c : comps) {
+            if (!c->IsAlive() || !c->IsActiveAndEnabled()) continue;
+            if (auto* g = dynamic_cast<Graphic*>(c.get())) {
+                DrawItem item = state;
+                item.graphic = g;
+                item.rect = f.rect;
+                item.transform = canvasT;
+                out.push_back(item);
+            }
         }
-    }
-    for (size_t i = 0; i < o->Children().size(); ++i) Walk(o->Children()[i], state, out, false);
+    for (size_t i = 0; i < o->Children().size(); ++i) Walk(o->Children()[i], state, f, rootRect, out, false);
 }
 }  // namespace
 
@@ -52,7 +99,9 @@ void CollectDrawList(Canvas* root, std::vector<DrawItem>& out) {
     if (!root || !root->IsActiveAndEnabled()) return;
     DrawItem start;
     start.sortingOrder = root->SortingOrder();
-    Walk(root->GetObject(), start, out, true);
+    auto* rt = root->GetRectTransform();
+    if (!rt) return;
+    Walk(root->GetObject(), start, Frame{}, rt->GetRect(), out, true);
 }
 
 }  // namespace lv

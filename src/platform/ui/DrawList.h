@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/ui/RectTransform.h"
 
 namespace lv {
 
@@ -17,9 +18,12 @@ struct DrawItem {
     bool clipped = false;         // a mask is above: draw only inside `clip`
     Rect clip{};                  // canvas coordinates
     int sortingOrder = 0;         // nested canvases may override their root's
+    lv::Rect rect{};              // the graphic's rectangle in its local space
+    CanvasTransform transform;    // its local space → canvas coordinates
 };
 
-// Appends the enabled graphics of active objects under `root`; sort stably by sortingOrder to draw.
+// Appends the enabled graphics of active objects under `root`; sort stably by sortingOrder to
+// draw. One walk, linear in the number of objects.
 void CollectDrawList(Canvas* root, std::vector<DrawItem>& out);
 
 }  // namespace lv

@@ -33,16 +33,6 @@ EsState& ES() {
     return *s;
 }
 
-bool InQuad(const Vec2 c[4], Vec2 p) {
-    const Vec2 e1 = c[3] - c[0], e2 = c[1] - c[0], d = p - c[0];
-    const float det = e1.x * e2.y - e1.y * e2.x;
-    if (std::fabs(det) < 1e-12f) return false;
-    const float u = (d.x * e2.y - d.y * e2.x) / det;
-    const float v = (e1.x * d.y - e1.y * d.x) / det;
-    constexpr float eps = 1e-5f;
-    return u >= -eps && u <= 1 + eps && v >= -eps && v <= 1 + eps;
-}
-
 // The topmost raycast target of one root canvas at a canvas point.
 bool HitCanvas(Canvas* root, Vec2 p, RaycastHit& out, int& sorting) {
     static thread_local std::vector<DrawItem> items;
@@ -53,9 +43,8 @@ bool HitCanvas(Canvas* root, Vec2 p, RaycastHit& out, int& sorting) {
         const DrawItem& it = items[static_cast<size_t>(i)];
         if (!it.graphic->raycastTarget || !it.blocksRaycasts) continue;
         if (it.clipped && !it.clip.Contains(p)) continue;
-        Vec2 c[4];
-        it.graphic->GetRectTransform()->GetCanvasCorners(c);
-        if (!InQuad(c, p)) continue;
+        Vec2 local;
+        if (!it.transform.Inverse(p, local) || !it.rect.Contains(local)) continue;
         if (best < 0 || it.sortingOrder >= items[static_cast<size_t>(best)].sortingOrder) best = i;
     }
     if (best < 0) return false;
@@ -230,6 +219,9 @@ void EventSystem::RemovePointer(int id) {
 }
 
 void EventSystem::Process() {
+    if (ES().pointers.empty()) return;
+    // Changes made since the last frame are laid out before anything is hit.
+    Ui::RunLayout();
     std::vector<std::pair<int, PointerState>> todo;
     for (auto& [id, rec] : ES().pointers) todo.emplace_back(id, rec.state);
     for (auto& [id, state] : todo)

@@ -1,6 +1,7 @@
 #include "platform/ui/RectTransform.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/engine/Object.h"
 #include "platform/ui/Canvas.h"
@@ -81,21 +82,33 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     MarkLayoutDirty();
 }
 
+bool CanvasTransform::Inverse(Vec2 p, Vec2& local) const {
+    const float det = axisX.x * axisY.y - axisX.y * axisY.x;
+    if (std::fabs(det) < 1e-12f) return false;
+    const Vec2 d = p - origin;
+    local = {(d.x * axisY.y - d.y * axisY.x) / det, (axisX.x * d.y - axisX.y * d.x) / det};
+    return true;
+}
+
+Rect RectTransform::RectInParent(const Rect& pr) const {
+    const Vec2 size = Vec2::Scale(pr.size(), _anchorMax - _anchorMin) + _sizeDelta;
+    return {-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
+}
+
+Vec2 RectTransform::PivotInParent(const Rect& pr) const {
+    return Vec2{pr.x, pr.y} + Vec2::Scale(pr.size(), Lerp2(_anchorMin, _anchorMax, _pivot)) + _anchoredPosition;
+}
+
 Rect RectTransform::GetRect() const {
     Vec2 size;
-    if (!RootCanvasSize(this, size)) {
-        Vec2 parentSize{};
-        if (auto* p = ParentRect()) parentSize = p->Size();
-        size = Vec2::Scale(parentSize, _anchorMax - _anchorMin) + _sizeDelta;
-    }
-    return {-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
+    if (RootCanvasSize(this, size)) return {-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
+    auto* p = ParentRect();
+    return RectInParent(p ? p->GetRect() : Rect{});
 }
 
 Vec2 RectTransform::LocalPivotPosition() const {
     auto* p = ParentRect();
-    if (!p) return _anchoredPosition;
-    const Rect pr = p->GetRect();
-    return Vec2{pr.x, pr.y} + Vec2::Scale(pr.size(), Lerp2(_anchorMin, _anchorMax, _pivot)) + _anchoredPosition;
+    return PivotInParent(p ? p->GetRect() : Rect{});
 }
 
 RectTransform* RectTransform::ParentRect() const {
@@ -114,31 +127,50 @@ void RectTransform::MarkLayoutDirty() const {
     if (auto* c = RootCanvas()) c->MarkLayoutDirty();
 }
 
-Vec3 RectTransform::ToRootLocal(Vec3 p) const {
-    const RectTransform* e = this;
-    while (true) {
-        auto* canvas = e->GetObject()->GetComponent<Canvas>();
-        if (canvas && canvas->IsRootCanvas()) return p;
-        RectTransform* parent = e->ParentRect();
-        if (!parent) return p;
-        const Object* o = e->GetObject();
-        const Vec2 lp = e->LocalPivotPosition();
-        p = Vec3{lp.x, lp.y, o->localPosition.z} + o->localRotation * Vec3::Scale(o->localScale, p);
-        e = parent;
-    }
+bool RectTransform::IsTopRect() const {
+    auto* canvas = GetObject()->GetComponent<Canvas>();
+    return (canvas && canvas->IsRootCanvas()) || !ParentRect();
 }
 
 namespace {
 const RectTransform* TopRect(const RectTransform* rt) {
-    while (true) {
-        auto* canvas = rt->GetObject()->GetComponent<Canvas>();
-        if (canvas && canvas->IsRootCanvas()) return rt;
-        RectTransform* parent = rt->ParentRect();
-        if (!parent) return rt;
-        rt = parent;
-    }
+    while (!rt->IsTopRect()) rt = rt->ParentRect();
+    return rt;
 }
 }  // namespace
+
+// Walks up once, works the rectangles out top-down, then maps the point up: linear in depth.
+Vec3 RectTransform::ToRootLocal(Vec3 p) const {
+    thread_local std::vector<const RectTransform*> chain;
+    thread_local std::vector<Vec2> pivots;
+    chain.clear();
+    const RectTransform* e = this;
+    while (!e->IsTopRect()) {
+        chain.push_back(e);
+        e = e->ParentRect();
+    }
+    pivots.resize(chain.size());
+    Rect parentRect = e->GetRect();
+    for (size_t i = chain.size(); i-- > 0;) {
+        pivots[i] = chain[i]->PivotInParent(parentRect);
+        parentRect = chain[i]->RectInParent(parentRect);
+    }
+    for (size_t i = 0; i < chain.size(); ++i) {
+        const Object* o = chain[i]->GetObject();
+        p = Vec3{pivots[i].x, pivots[i].y, o->localPosition.z} + o->localRotation * Vec3::Scale(o->localScale, p);
+    }
+    return p;
+}
+
+CanvasTransform RectTransform::GetCanvasTransform() const {
+    const Rect top = TopRect(this)->GetRect();
+    const Vec3 o = ToRootLocal({0, 0, 0}), x = ToRootLocal({1, 0, 0}), y = ToRootLocal({0, 1, 0});
+    CanvasTransform t;
+    t.origin = {o.x - top.x, o.y - top.y};
+    t.axisX = {x.x - o.x, x.y - o.y};
+    t.axisY = {y.x - o.x, y.y - o.y};
+    return t;
+}
 
 Vec2 RectTransform::LocalToCanvas(Vec2 local) const {
     const Vec3 q = ToRootLocal({local.x, local.y, 0});
@@ -148,10 +180,11 @@ Vec2 RectTransform::LocalToCanvas(Vec2 local) const {
 
 void RectTransform::GetCanvasCorners(Vec2 out[4]) const {
     const Rect r = GetRect();
-    out[0] = LocalToCanvas({r.xMin(), r.yMin()});
-    out[1] = LocalToCanvas({r.xMin(), r.yMax()});
-    out[2] = LocalToCanvas({r.xMax(), r.yMax()});
-    out[3] = LocalToCanvas({r.xMax(), r.yMin()});
+    const CanvasTransform t = GetCanvasTransform();
+    out[0] = t.Apply({r.xMin(), r.yMin()});
+    out[1] = t.Apply({r.xMin(), r.yMax()});
+    out[2] = t.Apply({r.xMax(), r.yMax()});
+    out[3] = t.Apply({r.xMax(), r.yMin()});
 }
 
 Rect RectTransform::CanvasRect() const {
@@ -189,17 +222,6 @@ Vec3 RectTransform::WorldCenter() const {
     return (c[0] + c[2]) * 0.5f;
 }
 
-bool RectTransform::CanvasToLocal(Vec2 p, Vec2& local) const {
-    Vec2 c[4];
-    GetCanvasCorners(c);
-    const Vec2 e1 = c[3] - c[0], e2 = c[1] - c[0], d = p - c[0];
-    const float det = e1.x * e2.y - e1.y * e2.x;
-    if (std::fabs(det) < 1e-12f) return false;
-    const float u = (d.x * e2.y - d.y * e2.x) / det;
-    const float v = (e1.x * d.y - e1.y * d.x) / det;
-    const Rect r = GetRect();
-    local = {r.x + u * r.width, r.y + v * r.height};
-    return true;
-}
+bool RectTransform::CanvasToLocal(Vec2 p, Vec2& local) const { return GetCanvasTransform().Inverse(p, local); }
 
 }  // namespace lv

@@ -10,6 +10,14 @@ namespace lv {
 
 class Canvas;
 
+// Local point → canvas coordinates: origin + axisX * x + axisY * y.
+struct CanvasTransform {
+    Vec2 origin{}, axisX{1, 0}, axisY{0, 1};
+    Vec2 Apply(Vec2 p) const { return origin + axisX * p.x + axisY * p.y; }
+    // Canvas point → local; false when the transform is degenerate (zero scale).
+    bool Inverse(Vec2 canvasPoint, Vec2& local) const;
+};
+
 enum class Axis { Horizontal = 0, Vertical = 1 };
 enum class Edge { Left, Right, Top, Bottom };
 
@@ -45,10 +53,14 @@ public:
     Vec2 Size() const { return GetRect().size(); }
     // The pivot's position in the parent's local space (relative to the parent's pivot).
     Vec2 LocalPivotPosition() const;
+    // The same two for a given parent rectangle (layout walks that know it already).
+    lv::Rect RectInParent(const lv::Rect& parentRect) const;
+    Vec2 PivotInParent(const lv::Rect& parentRect) const;
 
     // Local point → coordinates of the root canvas (origin at its lower-left corner),
     // through every position, rotation and scale on the way (flattened to the canvas plane).
     Vec2 LocalToCanvas(Vec2 local) const;
+    CanvasTransform GetCanvasTransform() const;
     // The bounding rectangle in canvas coordinates.
     Rect CanvasRect() const;
     // Corners lower-left, upper-left, upper-right, lower-right: canvas coordinates…
@@ -60,6 +72,8 @@ public:
     bool CanvasToLocal(Vec2 canvasPoint, Vec2& local) const;
 
     RectTransform* ParentRect() const;
+    // A root canvas, or an element without a parent rectangle: where canvas coordinates start.
+    bool IsTopRect() const;
     // The outermost canvas above (or on) this object; null when there is none.
     Canvas* RootCanvas() const;
     // Marks the layout of the root canvas out of date.

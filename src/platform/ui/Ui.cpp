@@ -56,6 +56,8 @@ void LayoutTree(Object* o) {
 bool Within(const Object* o, const Object* root) { return o && root && o->IsChildOf(root); }
 
 ClickResult Tap(PointerState s, const Object* target) {
+    // The user acts on what the last layout pass showed; make sure it ran.
+    Ui::RunLayout();
     s.isTouch = true;
     s.pressed = true;
     EventSystem::ProcessPointer(kClickPointer, s);
@@ -96,6 +98,7 @@ RectTransform* Ui::RectOf(Object* obj) {
 
 bool Ui::AimAt(Object* target, PointerState& out) {
     if (!target || !target->IsAlive() || !target->ActiveInHierarchy()) return false;
+    RunLayout();
     auto* rt = target->GetComponent<RectTransform>();
     Canvas* root = rt ? rt->RootCanvas() : nullptr;
     if (!root || !root->IsActiveAndEnabled()) return false;

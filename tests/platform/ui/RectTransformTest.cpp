@@ -1,6 +1,8 @@
 #include "platform/ui/RectTransform.h"
 
 #include "UiFixture.h"
+#include "platform/ui/DrawList.h"
+#include "platform/ui/EventSystem.h"
 
 using namespace lv;
 using namespace lv::test;
@@ -142,4 +144,36 @@ TEST_F(RectTransformTest, LayoutPassCopiesPivotPositionsIntoTheTransformOnlyWhen
     EXPECT_TRUE(canvas->IsLayoutDirty());
     Engine::Frame();
     EXPECT_NEAR(o->localPosition.x, -30, 1e-4);
+}
+
+TEST_F(RectTransformTest, DrawListTransformsMatchTheRectanglesAndTheRaycast) {
+    Canvas* canvas = ScreenCanvas();
+    Object* panel = Ui::Create("Panel", canvas->GetObject());
+    panel->GetComponent<RectTransform>()->SetSizeDelta({600, 400});
+    panel->localScale = {0.5f, 2, 1};
+    Image* leaf = Box(panel, "Leaf", {100, 50, 200, 100});
+    leaf->GetObject()->localRotation = Quat::Euler(0, 0, 90);  // turned a quarter about its pivot
+    leaf->GetObject()->localPosition.z = 5;
+
+    std::vector<DrawItem> items;
+    CollectDrawList(canvas, items);
+    ASSERT_EQ(items.size(), 1u);
+    Vec2 expected[4];
+    leaf->GetRectTransform()->GetCanvasCorners(expected);
+    const Rect r = items[0].rect;
+    const Vec2 got[4] = {items[0].transform.Apply({r.xMin(), r.yMin()}), items[0].transform.Apply({r.xMin(), r.yMax()}),
+                         items[0].transform.Apply({r.xMax(), r.yMax()}), items[0].transform.Apply({r.xMax(), r.yMin()})};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(got[i].x, expected[i].x, 1e-3) << i;
+        EXPECT_NEAR(got[i].y, expected[i].y, 1e-3) << i;
+    }
+    // Panel lower-left in canvas units: (540 - 150, 960 - 400); the leaf's pivot is 50 x 100 up from it.
+    EXPECT_NEAR(expected[0].x, 390 + 50, 1e-3);
+    EXPECT_NEAR(expected[0].y, 560 + 100, 1e-3);
+    // The turned leaf reaches to the left of its pivot, where the raycast finds it.
+    EXPECT_NEAR(expected[2].x, 440 - 100 * 0.5f, 1e-3);
+    auto hit = EventSystem::Raycast(Vec2{430, 900});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, leaf->GetObject());
+    EXPECT_FALSE(EventSystem::Raycast(Vec2{460, 900}));
 }
