@@ -65,6 +65,7 @@ struct FfmpegPlayer::Session : AudioSource {
     const std::atomic<float>* volume = nullptr;
     std::atomic<bool> abort{false};
     std::atomic<bool> looping{false};
+    bool skipLate = true;  // fixed when the session starts
 
     std::mutex m;  // everything below up to the audio part
     std::condition_variable cv;
@@ -290,7 +291,7 @@ struct FfmpegPlayer::Session : AudioSource {
                     if (serial != decSerial) { av_frame_unref(frame); return; }
                 }
                 if (t < dropBefore - 1e-4) { av_frame_unref(frame); continue; }
-                if (!firstOfSerial && t < now - kLateDrop && drops < kMaxConsecutiveDrops) {
+                if (skipLate && !firstOfSerial && t < now - kLateDrop && drops < kMaxConsecutiveDrops) {
                     ++drops;
                     std::lock_guard lock(m);
                     ++decoderDrops;
@@ -514,6 +515,7 @@ bool FfmpegPlayer::OpenMedia(MediaPathType type, const std::string& path, bool a
     _session->url = _path;
     _session->volume = &_volume;
     _session->looping = _looping.load();
+    _session->skipLate = MediaSystem::SkipLatePictures();
     Session* s = _session.get();
     s->demuxer = std::thread([s] { s->Demux(); });
     return true;

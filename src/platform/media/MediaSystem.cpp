@@ -16,6 +16,7 @@ struct State {
     std::string mediaFolder;
     int maxVideoWidth = 2048;
     int decoderThreads = 2;
+    bool skipLate = true;
     double seekSeconds = 0;
     // Clients in registration order; a removed one leaves a hole until the next pass.
     std::vector<MediaClient*> clients;
@@ -38,6 +39,8 @@ void MediaSystem::SetMaxVideoWidth(int width) { S().maxVideoWidth = std::max(0, 
 int MediaSystem::MaxVideoWidth() { return S().maxVideoWidth; }
 void MediaSystem::SetVideoDecoderThreads(int threads) { S().decoderThreads = std::clamp(threads, 1, 16); }
 int MediaSystem::VideoDecoderThreads() { return S().decoderThreads; }
+void MediaSystem::SetSkipLatePictures(bool skip) { S().skipLate = skip; }
+bool MediaSystem::SkipLatePictures() { return S().skipLate; }
 void MediaSystem::SetSimulatedSeekSeconds(double seconds) { S().seekSeconds = std::max(0.0, seconds); }
 double MediaSystem::SimulatedSeekSeconds() { return S().seekSeconds; }
 

@@ -28,6 +28,11 @@ public:
     static void SetVideoDecoderThreads(int threads);
     static int VideoDecoderThreads();
 
+    // Pictures that decoding delivers too late for the clock are skipped without being
+    // converted (on by default; decoding benchmarks turn it off to convert every frame).
+    static void SetSkipLatePictures(bool skip);
+    static bool SkipLatePictures();
+
     // Headless only: simulated seconds a seek takes before it reports completion (0: at
     // the next frame). Lets tests exercise what happens while a seek stalls.
     static void SetSimulatedSeekSeconds(double seconds);

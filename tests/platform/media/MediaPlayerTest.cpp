@@ -255,6 +255,19 @@ TEST_F(MediaPlayerTest, RewindKeepsPlayingAndStopRewindsPaused) {
     EXPECT_NEAR(p->CurrentTimeMs(), 500.0, 1.0);
 }
 
+TEST_F(MediaPlayerTest, EveryPictureIsConvertedWhenLatePicturesAreKept) {
+    LV_MEDIA_FILE(path, MediaKind::LumaRamp);
+    MediaSystem::SetSkipLatePictures(false);
+    auto p = MediaPlayer::Create();
+    ASSERT_TRUE(OpenPaused(*p, path));
+    p->Play();
+    RunSeconds(p->DurationMs() / 1000.0 + 0.5);  // far ahead of decoding
+    EXPECT_TRUE(p->IsFinished());
+    EXPECT_TRUE(RunUntilReal([&] { return p->Stats().framesDecoded >= 90; }, 20));
+    EXPECT_EQ(p->Stats().framesDecoded, 90u);  // 3 s at 30 fps
+    MediaSystem::SetSkipLatePictures(true);
+}
+
 TEST_F(MediaPlayerTest, UnreadableMediaStaysClosedAndSaysWhy) {
     LV_MEDIA_FILE(notMedia, MediaKind::NotMedia);
     const std::string missing = std::string(LV_BINARY_DIR) + "/no-such-file.mp4";

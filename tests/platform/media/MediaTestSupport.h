@@ -25,6 +25,9 @@ protected:
         Time::UseSimulated(kStep);
         MediaSystem::SetHeadless(true);
         MediaSystem::SetSimulatedSeekSeconds(0);
+        MediaSystem::SetSkipLatePictures(true);
+        MediaSystem::SetMaxVideoWidth(2048);
+        MediaSystem::SetMediaFolder("");
     }
     void TearDown() override { Engine::Reset(); }
 
