@@ -28,7 +28,8 @@ constexpr std::span<const json::EnumName> EnumNames(GenericAction) { return Gene
 struct ActivityLog;
 
 struct Device {
-    std::optional<std::vector<ActivityLog>> ActivityLogs{std::in_place};
+    Device();  // defined below, once ActivityLog is complete
+    std::optional<std::vector<ActivityLog>> ActivityLogs;
     std::optional<std::string> deviceId;  // also its key in activeDevices
     std::optional<std::string> nickname;
     float batteryLevel = 0;
@@ -41,7 +42,8 @@ struct Device {
     std::optional<std::string> InteractiveKey;
     lv::GenericAction genericAction = lv::GenericAction::idle;
 
-    bool operator==(const Device&) const = default;
+    // Every member; written out in Device.cpp because Device and ActivityLog contain each other.
+    bool operator==(const Device&) const;
 
     template <class V> void Members(V& v) {
         v("ActivityLogs", ActivityLogs);
@@ -71,6 +73,8 @@ struct ActivityLog {
         v("Device", Device);
     }
 };
+
+inline Device::Device() : ActivityLogs(std::in_place) {}
 
 }  // namespace lv
 

@@ -211,7 +211,8 @@ void EngineCore::FreeGraveyard() {
     auto& s = S();
     auto comps = std::move(s.deadComponents);
     s.deadComponents.clear();
-    for (auto [obj, c] : comps) {
+    for (auto [obj, dead] : comps) {
+        Component* c = dead;
         if (!obj->IsAlive()) continue;  // freed with its object
         auto& list = obj->_components;
         auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });

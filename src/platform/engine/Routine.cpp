@@ -65,14 +65,11 @@ void Seconds::await_suspend(Routine::HandleType h) noexcept {
     h.promise().slot->resumeAt = Time::Now() + seconds;
 }
 
-void Until::await_suspend(Routine::HandleType h) noexcept {
-    Park(h, WaitKind::Until);
-    h.promise().slot->predicate = std::move(predicate);
-}
-
-void While::await_suspend(Routine::HandleType h) noexcept {
-    Park(h, WaitKind::While);
-    h.promise().slot->predicate = std::move(predicate);
+void PredicateAwait::Suspend(Routine::HandleType h, WaitKind kind) noexcept {
+    Park(h, kind);
+    std::unique_ptr<std::function<bool()>> owned(predicate);
+    predicate = nullptr;
+    h.promise().slot->predicate = std::move(*owned);
 }
 
 RoutineId RoutineScheduler::Start(Component* host, Routine routine) {

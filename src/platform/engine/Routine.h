@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/Handle.h"
@@ -102,22 +103,31 @@ struct Seconds {
     void await_suspend(Routine::HandleType h) noexcept;
     void await_resume() const noexcept {}
 };
-// Resumes in the first later frame in which the predicate is true.
-struct Until {
-    explicit Until(std::function<bool()> p) : predicate(std::move(p)) {}
-    std::function<bool()> predicate;
+// Resumes in the first later frame in which the predicate is true (Until) or false (While).
+//
+// The awaitable is trivially destructible on purpose: g++ 12 may destroy temporaries of a
+// co_await expression twice. The predicate is moved out of the caller's lambda (a moved-from
+// closure is safe to destroy again) into a heap copy that the scheduler takes over when the
+// routine suspends. Always co_await these at once.
+struct PredicateAwait {
+    template <class F> explicit PredicateAwait(F&& predicate)
+        : predicate(new std::function<bool()>(std::forward<F>(predicate))) {}
+    std::function<bool()>* predicate;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::HandleType h) noexcept;
     void await_resume() const noexcept {}
+
+protected:
+    void Suspend(Routine::HandleType h, WaitKind kind) noexcept;
 };
-// Resumes in the first later frame in which the predicate is false.
-struct While {
-    explicit While(std::function<bool()> p) : predicate(std::move(p)) {}
-    std::function<bool()> predicate;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::HandleType h) noexcept;
-    void await_resume() const noexcept {}
+struct Until : PredicateAwait {
+    using PredicateAwait::PredicateAwait;
+    void await_suspend(Routine::HandleType h) noexcept { Suspend(h, WaitKind::Until); }
 };
+struct While : PredicateAwait {
+    using PredicateAwait::PredicateAwait;
+    void await_suspend(Routine::HandleType h) noexcept { Suspend(h, WaitKind::While); }
+};
+static_assert(std::is_trivially_destructible_v<Until> && std::is_trivially_destructible_v<While>);
 
 class RoutineScheduler {
 public:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <cmath>
 #include <mutex>
 #include <optional>
@@ -173,9 +174,10 @@ TEST_F(RtdbTest, FailuresReachTheFailureHandler) {
     EXPECT_EQ(error->status, 0);
 
     // A server that never answers still ends in the failure handler.
-    std::atomic<bool> release{false};
-    Answer([&](const Received&, httplib::Response& res) {
-        lv::test::WaitFor([&] { return release.load(); });
+    // Shared: the server thread may still look at it after this test has returned.
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    Answer([release](const Received&, httplib::Response& res) {
+        lv::test::WaitFor([release] { return release->load(); });
         res.set_content("1", "application/json");
     });
     const double before = DatabaseReference::RequestTimeout();
@@ -184,7 +186,7 @@ TEST_F(RtdbTest, FailuresReachTheFailureHandler) {
     Root().Child("Experiences").Get([](const std::string&) { ADD_FAILURE(); }, [&](const DatabaseError& e) { error = e; });
     const bool failed = FrameUntil([&] { return error.has_value(); });
     DatabaseReference::SetRequestTimeout(before);
-    release = true;
+    *release = true;
     ASSERT_TRUE(failed);
     EXPECT_EQ(error->result, HttpResult::ConnectionError);
 }
