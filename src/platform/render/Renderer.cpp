@@ -44,7 +44,8 @@ void main() {
 }
 )";
 
-const char* kUiFragment = R"(#version 330 core
+// Radial fills get their own variant: software GL pays for the branch on every pixel.
+const char* kUiFragment = R"(
 in vec2 vPos;
 in vec2 vUv;
 in vec4 vColor;
@@ -59,6 +60,7 @@ void main() {
     int mode = int(vParams.x + 0.5);
     vec4 t = texture(uTex, vUv);
     vec4 c = mode == 1 ? vec4(vColor.rgb, vColor.a * t.r) : t * vColor;
+#ifdef RADIAL
     if (mode == 2) {
         vec2 p = vLocal - vec2(0.5);
         if (dot(p, p) > 1e-10) {
@@ -70,6 +72,7 @@ void main() {
             if (a > vParams.y * TAU) discard;
         }
     }
+#endif
     fragColor = c;
 }
 )";
@@ -132,7 +135,7 @@ struct State {
     const FontAtlas* font = nullptr;
     std::unique_ptr<FontAtlas> ownFont;
     GLuint fontTexture = 0;
-    ShaderProgram ui, mesh;
+    ShaderProgram ui, uiRadial, mesh;
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
     size_t iboQuads = 0;
     MeshBuffers sphere, plane;
@@ -204,7 +207,11 @@ MeshBuffers MakeUnitPlane() {
 }
 
 bool CreateGl(State& s, std::string& why) {
-    if (!s.ui.Build(kUiVertex, kUiFragment, why) || !s.mesh.Build(kMeshVertex, kMeshFragment, why)) return false;
+    const std::string plain = std::string("#version 330 core\n") + kUiFragment;
+    const std::string radial = std::string("#version 330 core\n#define RADIAL 1\n") + kUiFragment;
+    if (!s.ui.Build(kUiVertex, plain.c_str(), why) || !s.uiRadial.Build(kUiVertex, radial.c_str(), why) ||
+        !s.mesh.Build(kMeshVertex, kMeshFragment, why))
+        return false;
     glGenVertexArrays(1, &s.uiVao);
     glBindVertexArray(s.uiVao);
     glGenBuffers(1, &s.uiVbo);
@@ -242,6 +249,7 @@ void DestroyGl(State& s) {
     s.textures.Clear();
     s.target.Destroy();
     s.ui.Destroy();
+    s.uiRadial.Destroy();
     s.mesh.Destroy();
     if (s.uiVao) glDeleteVertexArrays(1, &s.uiVao);
     if (s.uiVbo) glDeleteBuffers(1, &s.uiVbo);
@@ -292,16 +300,21 @@ void EnsureIndices(State& s, size_t quads) {
 void DrawGeometry(State& s, const Mat4& mvp) {
     const auto& verts = s.geometry.Vertices();
     if (verts.empty()) return;
-    s.ui.Use();
-    glUniformMatrix4fv(s.ui.Loc("uMvp"), 1, GL_FALSE, mvp.m);
-    glUniform1i(s.ui.Loc("uTex"), 0);
     glBindVertexArray(s.uiVao);
     EnsureIndices(s, verts.size() / 4);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.uiIbo);
     glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UiVertex)), verts.data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
+    const ShaderProgram* current = nullptr;
     for (const UiDraw& d : s.geometry.Draws()) {
+        const ShaderProgram* program = d.radial ? &s.uiRadial : &s.ui;
+        if (program != current) {
+            current = program;
+            program->Use();
+            glUniformMatrix4fv(program->Loc("uMvp"), 1, GL_FALSE, mvp.m);
+            glUniform1i(program->Loc("uTex"), 0);
+        }
         const GLuint tex = d.glyphs ? s.fontTexture : s.textures.Get(d.texture);
         glBindTexture(GL_TEXTURE_2D, tex);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.quadCount * 6), GL_UNSIGNED_INT,

@@ -66,8 +66,9 @@ void UiGeometry::EndFrame() {
 
 void UiGeometry::Push(const Quad& q, const Color& c, const Rect* clip, QuadMode mode, const TexturePtr& tex, bool glyphs,
                       float fill, int origin, bool clockwise) {
-    if (_draws.empty() || _draws.back().glyphs != glyphs || _draws.back().texture != tex)
-        _draws.push_back({tex, glyphs, static_cast<uint32_t>(_vertices.size() / 4), 0});
+    const bool radial = mode == QuadMode::Radial;
+    if (_draws.empty() || _draws.back().glyphs != glyphs || _draws.back().texture != tex || _draws.back().radial != radial)
+        _draws.push_back({tex, glyphs, radial, static_cast<uint32_t>(_vertices.size() / 4), 0});
     ++_draws.back().quadCount;
     float cr[4] = {-1e30f, -1e30f, 1e30f, 1e30f};
     if (clip) {

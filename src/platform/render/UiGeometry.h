@@ -30,6 +30,7 @@ struct UiVertex {
 struct UiDraw {
     TexturePtr texture;  // null: white, unless `glyphs`
     bool glyphs = false; // the font atlas
+    bool radial = false; // needs the radial-fill shader
     uint32_t firstQuad = 0, quadCount = 0;
 };
 
