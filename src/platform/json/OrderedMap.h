@@ -28,7 +28,9 @@ public:
     OrderedMap(OrderedMap&&) noexcept = default;
     OrderedMap& operator=(const OrderedMap& other) {
         if (this != &other) {
-            _entries = other._entries;
+            // Copy then swap: list assignment would assign entries, and their keys are const.
+            std::list<value_type> copy(other._entries);
+            _entries.swap(copy);
             Reindex();
         }
         return *this;
