@@ -15,11 +15,12 @@ namespace lv {
 class Text;
 class Graphic;
 
-enum class ContentType { Standard, Autocorrected, IntegerNumber, DecimalNumber, Alphanumeric, Name, EmailAddress, Password, Pin };
-enum class LineType { SingleLine, MultiLineSubmit, MultiLineNewline };
-
 class InputField : public Selectable, public IPointerClickHandler, public ISelectHandler {
 public:
+    // Nested: the catalogue has a ContentType of its own.
+    enum class ContentType { Standard, Autocorrected, IntegerNumber, DecimalNumber, Alphanumeric, Name, EmailAddress, Password, Pin };
+    enum class LineType { SingleLine, MultiLineSubmit, MultiLineNewline };
+
     Listeners<const std::string&> onValueChanged;
     Listeners<const std::string&> onEndEdit;
     Listeners<const std::string&> onSubmit;

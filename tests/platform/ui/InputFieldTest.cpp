@@ -61,16 +61,17 @@ TEST_F(InputFieldTest, TypingAsAUserRaisesChangesAndOneEndEdit) {
 }
 
 TEST_F(InputFieldTest, ContentTypeAndLimitFilterWhatIsTyped) {
-    struct Case { ContentType type; int limit; const char* typed; const char* text; const char* shown; };
+    using CT = InputField::ContentType;
+    struct Case { CT type; int limit; const char* typed; const char* text; const char* shown; };
     const Case cases[] = {
-        {ContentType::Standard, 0, "Héllo wörld", "Héllo wörld", "Héllo wörld"},
-        {ContentType::Standard, 4, "abcdef", "abcd", "abcd"},
-        {ContentType::Password, 0, "sécret", "sécret", "******"},
-        {ContentType::EmailAddress, 0, "a b@c@d.é", "ab@cd.", "ab@cd."},
-        {ContentType::IntegerNumber, 0, "-12-3.4", "-1234", "-1234"},
-        {ContentType::DecimalNumber, 0, "1.2.3", "1.23", "1.23"},
-        {ContentType::Pin, 3, "12a345", "123", "***"},
-        {ContentType::Alphanumeric, 0, "a-1_b", "a1b", "a1b"},
+        {CT::Standard, 0, "Héllo wörld", "Héllo wörld", "Héllo wörld"},
+        {CT::Standard, 4, "abcdef", "abcd", "abcd"},
+        {CT::Password, 0, "sécret", "sécret", "******"},
+        {CT::EmailAddress, 0, "a b@c@d.é", "ab@cd.", "ab@cd."},
+        {CT::IntegerNumber, 0, "-12-3.4", "-1234", "-1234"},
+        {CT::DecimalNumber, 0, "1.2.3", "1.23", "1.23"},
+        {CT::Pin, 3, "12a345", "123", "***"},
+        {CT::Alphanumeric, 0, "a-1_b", "a1b", "a1b"},
     };
     InputField* f = Field("Field", 500);
     for (const Case& c : cases) {
@@ -83,7 +84,7 @@ TEST_F(InputFieldTest, ContentTypeAndLimitFilterWhatIsTyped) {
         EXPECT_EQ(f->textComponent->GetText(), c.shown) << c.typed;
     }
     // Setting by program follows the same rules.
-    f->contentType = ContentType::Standard;
+    f->contentType = CT::Standard;
     f->characterLimit = 3;
     f->SetText("abcdef");
     EXPECT_EQ(f->GetText(), "abc");
