@@ -27,6 +27,8 @@ public:
     enum class Error { None = 0, InvalidEmail = 1, EmailNotFound = 2, InvalidPassword = 3, Network = 4, Other = 5 };
 
     static inline Auth* Instance = nullptr;
+    // Instance while it still exists (null after it was destroyed without OnDestroy).
+    static Auth* Live() { return _live.Get(); }
     // The signed-in user; none while nobody is.
     static inline std::optional<FbDatabase::User> User;
     // Raised when a user has been signed in (also automatically, also offline).
@@ -80,6 +82,7 @@ private:
     static void RenewToken(DatabaseAuth::Renewed done);
     static void RememberRenewedTokens(const std::string& idToken, const std::string& refreshToken);
 
+    static inline Handle<Auth> _live;
     static inline std::shared_ptr<DatabaseAuth> _session;
     static inline std::string _sessionUser;      // localId the tokens belong to
     static inline std::string _refreshToken;

@@ -1,0 +1,289 @@
+#include "data/Database.h"
+
+#include <algorithm>
+
+#include "data/Auth.h"
+#include "data/Endpoint.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
+#include "platform/fs/Paths.h"
+#include "platform/http/HttpRequest.h"
+#include "platform/http/UrlEncode.h"
+#include "platform/json/Json.h"
+#include "platform/settings/Settings.h"
+#include "shell/BrandManager.h"
+
+namespace lv {
+
+using FbDatabase::Audio;
+using FbDatabase::ContentType;
+using FbDatabase::Experiences;
+using FbDatabase::Interactive;
+using FbDatabase::Video;
+
+namespace {
+
+// Hosts catalogue reads when there is no sign-in service (tools, tests of the catalogue).
+struct CatalogueHost : Component {};
+Handle<CatalogueHost> g_fallbackHost;
+
+Component* LoadingHost() {
+    if (Auth* auth = Auth::Live()) return auth;
+    if (!g_fallbackHost.Alive()) {
+        Object* obj = Object::Create("CatalogueLoader");
+        obj->DontDestroyOnLoad();
+        g_fallbackHost = Handle<CatalogueHost>(obj->AddComponent<CatalogueHost>());
+    }
+    return g_fallbackHost.Get();
+}
+
+std::string IdsJson(const Database::Playlist& list) {
+    std::vector<std::string> ids;
+    ids.reserve(list.size());
+    for (const Audio& a : list) ids.push_back(a.Id.value_or(std::string()));
+    return json::Write(ids);
+}
+
+}  // namespace
+
+std::string Database::StaticDataPath() { return Paths::StaticDataDir().string(); }
+std::string Database::StaticAudioPath() { return (Paths::StaticDataDir() / "Audio").string(); }
+std::string Database::StaticThumbPath() { return (Paths::StaticDataDir() / "Thumb").string(); }
+std::string Database::CataloguePath() { return (Paths::StaticDataDir() / "out.json").string(); }
+
+// ---- catalogue ----
+
+void Database::GetExperiences(ExperiencesCallback callback) {
+    if (_experiences) {
+        auto keep = _experiences;  // a reset inside the callback cannot pull it away
+        if (callback) callback(*keep);
+        return;
+    }
+    _experiencesCallback.push_back(std::move(callback));
+    StartLoading();
+}
+
+void Database::StartLoading() {
+    Component* host = LoadingHost();
+    if (!host || !host->IsActiveAndEnabled()) {
+        Log::Warning("the catalogue cannot be read now: its host is not active");
+        return;
+    }
+    host->StartRoutine(LoadingRoutine());
+}
+
+Routine Database::LoadingRoutine() {
+    auto request = HttpRequest::Get(FileUrl(CataloguePath()));
+    request->Send();
+    while (!request->IsDone()) co_await NextFrame();
+    std::string text;
+    if (request->Result() == HttpResult::Success) text = request->Text();
+    else Log::Warning("the catalogue file could not be read: {}", request->Error());
+    request.reset();
+    ParseCatalogue(text);
+}
+
+void Database::ParseCatalogue(const std::string& text) {
+    if (text.empty()) {
+        Log::Warning("the catalogue file is empty");
+        _experiencesCallback.clear();
+        return;
+    }
+    Settings::SetString(DatabaseKey, text);
+    bool notJson = false;
+    auto experiences = ReadCatalogue(text, BrandManager::SelectedBrand().BrandId, &notJson);
+    if (notJson) return;  // the waiting callers stay for the next read that succeeds
+    if (!experiences) {
+        Log::Warning("the catalogue file does not hold a catalogue");
+        _experiencesCallback.clear();
+        return;
+    }
+    _experiences = std::make_shared<const Experiences>(std::move(*experiences));
+    auto keep = _experiences;
+    // Taken out first: a callback that resets and asks again starts a fresh list.
+    auto callbacks = std::move(_experiencesCallback);
+    _experiencesCallback.clear();
+    for (auto& cb : callbacks)
+        if (cb) cb(*keep);
+}
+
+std::optional<Experiences> Database::ReadCatalogue(std::string_view text, std::string_view brandId, bool* notJson) {
+    if (notJson) *notJson = false;
+    json::detail::Document doc;
+    if (!doc.Parse(text)) {
+        if (notJson) *notJson = true;
+        return std::nullopt;
+    }
+    auto e = json::FromJson<Experiences>(doc.Root());
+    if (!e) return std::nullopt;
+    e->VideoDict = BrandAndPrepare(std::move(e->VideoDict), ContentType::Video, brandId);
+    e->AudioDict = BrandAndPrepare(std::move(e->AudioDict), ContentType::Audio, brandId);
+    e->GuideDict = BrandAndPrepare(std::move(e->GuideDict), ContentType::Guide, brandId);
+    e->InteractiveDict = BrandAndPrepare(std::move(e->InteractiveDict), ContentType::Interactive, brandId);
+    for (auto& [id, interactive] : *e->InteractiveDict) PopulateInteractiveIds(interactive);
+    return e;
+}
+
+template <class T>
+FbDatabase::Dict<T> Database::BrandAndPrepare(FbDatabase::Dict<T> map, ContentType contentType, std::string_view brandId) {
+    if (!map) return FbDatabase::Dict<T>(std::in_place);
+    for (auto it = map->begin(); it != map->end();) {
+        T& item = it->second;
+        item.Id = it->first;
+        item.ContentType = contentType;
+        const bool shown = !item.Brands || std::find(item.Brands->begin(), item.Brands->end(), brandId) != item.Brands->end();
+        if (shown) ++it;
+        else it = map->erase(it);
+    }
+    return map;
+}
+
+template FbDatabase::Dict<Video> Database::BrandAndPrepare(FbDatabase::Dict<Video>, ContentType, std::string_view);
+template FbDatabase::Dict<Audio> Database::BrandAndPrepare(FbDatabase::Dict<Audio>, ContentType, std::string_view);
+template FbDatabase::Dict<Interactive> Database::BrandAndPrepare(FbDatabase::Dict<Interactive>, ContentType, std::string_view);
+
+void Database::PopulateInteractiveIds(Interactive& interactive) {
+    const std::string id = interactive.Id.value_or(std::string());
+    if (interactive.Videos)
+        for (size_t i = 0; i < interactive.Videos->size(); ++i) (*interactive.Videos)[i].Id = fmt::format("{}_video_{}", id, i);
+    if (interactive.Audios)
+        for (size_t i = 0; i < interactive.Audios->size(); ++i) (*interactive.Audios)[i].Id = fmt::format("{}_audio_{}", id, i);
+}
+
+void Database::ResetExperiences() { _experiences.reset(); }
+
+// ---- user data ----
+
+DatabaseReference Database::UserNode() {
+    const auto& user = Auth::User;
+    if (!user || !user->localId || user->localId->empty()) return DatabaseReference();
+    DatabaseReference node = Endpoint::UsersFirebase().Child(Endpoint::UserList).Child(*user->localId);
+    if (auto session = Auth::Session()) node = node.WithAuth(std::move(session));
+    return node;
+}
+
+void Database::GetUser(const std::string& userId, std::function<void(std::optional<FbDatabase::User>)> callback) {
+    if (userId.empty()) return;
+    DatabaseReference node = Endpoint::UsersFirebase().Child(Endpoint::UserList).Child(userId);
+    if (auto session = Auth::Session()) node = node.WithAuth(std::move(session));
+    auto shared = std::make_shared<decltype(callback)>(std::move(callback));
+    node.Get(
+        [shared](const std::string& raw) {
+            auto user = json::Read<FbDatabase::User>(raw);  // "null" and non-objects give none
+            if (*shared) (*shared)(std::move(user));
+        },
+        [shared](const DatabaseError&) {
+            if (*shared) (*shared)(std::nullopt);
+        });
+}
+
+Database::Playlist Database::PlaylistOf(const Experiences& experiences, const std::vector<std::string>& ids) {
+    Playlist list;
+    if (!experiences.AudioDict) return list;
+    std::vector<std::string_view> seen;
+    for (const std::string& id : ids) {
+        if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
+        auto it = experiences.AudioDict->find(id);
+        if (it == experiences.AudioDict->end()) continue;
+        seen.push_back(id);
+        list.push_back(it->second);
+    }
+    return list;
+}
+
+void Database::GetPlaylist(std::function<void(const Playlist&)> callback) {
+    if (_playlist) {
+        if (callback) callback(*_playlist);
+        return;
+    }
+    GetExperiences([callback = std::move(callback)](const Experiences& experiences) {
+        Playlist list;
+        if (Auth::User) {
+            if (Auth::User->AudioPlaylist) list = PlaylistOf(experiences, *Auth::User->AudioPlaylist);
+        } else if (Settings::HasKey(PlaylistKey)) {
+            auto ids = json::Read<std::vector<std::string>>(Settings::GetString(PlaylistKey));
+            if (ids) list = PlaylistOf(experiences, *ids);
+        }
+        _playlist = std::move(list);
+        if (callback) callback(*_playlist);
+    });
+}
+
+void Database::SetPlaylist(Playlist list) {
+    _playlist = std::move(list);
+    const std::string ids = IdsJson(*_playlist);
+    if (Auth::User) {
+        std::vector<std::string> idList;
+        for (const Audio& a : *_playlist) idList.push_back(a.Id.value_or(std::string()));
+        Auth::User->AudioPlaylist = std::move(idList);
+        if (Auth::User->localId && !Auth::User->localId->empty())
+            UserNode().Child("AudioPlaylist").SetRawJsonValue(ids);
+        return;
+    }
+    Settings::SetString(PlaylistKey, ids);
+}
+
+// ---- devices ----
+
+DatabaseReference Database::DeviceNode(const Device& device) {
+    if (!device.deviceId || device.deviceId->empty()) return DatabaseReference();
+    DatabaseReference user = UserNode();
+    if (!user.IsValid()) return user;
+    return user.Child(Endpoint::DeviceList).Child(*device.deviceId);
+}
+
+void Database::GetDevice(const std::string& deviceId, std::function<void(Device)> onSuccess) {
+    Device key;
+    key.deviceId = deviceId;
+    const DatabaseReference node = DeviceNode(key);
+    if (!node.IsValid()) return;
+    node.Get([onSuccess = std::move(onSuccess)](const std::string& raw) {
+        auto device = json::Read<Device>(raw);
+        if (device && onSuccess) onSuccess(std::move(*device));
+    });
+}
+
+void Database::SetDevice(const Device& device, std::function<void()> onSuccess) {
+    const DatabaseReference node = DeviceNode(device);
+    if (!node.IsValid()) return;
+    node.SetRawJsonValue(json::Write(device), std::move(onSuccess));
+}
+
+double Database::SecondsOfDayUtc(std::chrono::system_clock::time_point when) {
+    const auto midnight = std::chrono::floor<std::chrono::days>(when);
+    return std::chrono::duration<double>(when - midnight).count();
+}
+
+void Database::SetDeviceLastConnection(const Device& device) {
+    const DatabaseReference node = DeviceNode(device);
+    if (!node.IsValid()) return;
+    node.Child("clientLastConection").SetValue(SecondsOfDayUtc(std::chrono::system_clock::now()));
+}
+
+void Database::SetDeviceContentState(const Device& device) {
+    const DatabaseReference node = DeviceNode(device);
+    if (!node.IsValid()) return;
+    node.Child("contentCategory").SetValue(static_cast<int>(device.contentCategory));
+}
+
+// ---- connectivity ----
+
+void Database::CheckInternet(std::function<void(bool)> callback) {
+    auto shared = std::make_shared<std::function<void(bool)>>(std::move(callback));
+    Endpoint::ContentFirebase().Child(Endpoint::ExperienceList).Get(
+        [shared](const std::string&) {
+            if (*shared) (*shared)(true);
+        },
+        [shared](const DatabaseError&) {
+            if (*shared) (*shared)(false);
+        });
+}
+
+void Database::ResetForTests() {
+    _experiences.reset();
+    _experiencesCallback.clear();
+    _playlist.reset();
+    g_fallbackHost.Reset();
+}
+
+}  // namespace lv
