@@ -50,6 +50,10 @@ void BuildLoadingOverlay(Object* parent) {
     rt->SetSizeDelta({0, 0});
     loading->_canvasMobile = mobile;
     loading->_textMobile = AddLine(strip, 56);
+
+    // The other build's canvas is never shown.
+    vr->SetActive(false);
+    mobile->SetActive(false);
 }
 
 }  // namespace lv
