@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "platform/engine/Log.h"
 
@@ -72,6 +73,15 @@ WindowKey Window::KeyFromSdl(int32_t k) {
         case SDLK_RCTRL: return WindowKey::RightCtrl;
         default: return WindowKey::Unknown;
     }
+}
+
+const char* Window::KeyName(WindowKey key) {
+    static const char* const names[] = {"", "escape", "enter", "up", "down", "left", "right", "space", "backspace",
+                                        "tab", "delete", "r", "f1", "left alt", "right alt", "left shift",
+                                        "right shift", "left ctrl", "right ctrl"};
+    static_assert(std::size(names) == static_cast<size_t>(WindowKey::Count));
+    const auto i = static_cast<size_t>(key);
+    return i < std::size(names) ? names[i] : "";
 }
 
 bool Window::Open(const WindowOptions& options, std::string* why) {
@@ -171,6 +181,7 @@ WindowEvents Window::PumpEvents() {
             case SDL_TEXTINPUT: ev.text += e.text.text; break;
             case SDL_MOUSEMOTION:
                 _mouse = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+                ev.mouseDelta += Vec2{static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)};
                 _mouseInside = true;
                 break;
             case SDL_MOUSEBUTTONDOWN:

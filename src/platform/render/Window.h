@@ -45,6 +45,7 @@ struct WindowEvents {
     std::vector<MouseButtonEvent> buttons;
     std::string text;           // typed text, UTF-8
     Vec2 mouse;                 // window pixels, origin top left
+    Vec2 mouseDelta;            // motion since the last pump, window pixels (y down)
     bool mouseInside = false;
     bool mouseDown[3] = {false, false, false};
     Vec2 wheel;                 // scroll steps (y > 0: away from the user)
@@ -78,6 +79,8 @@ public:
 
     static Vec2 DefaultSize(FormFactor f) { return f == FormFactor::Phone ? Vec2{540, 960} : Vec2{1280, 720}; }
     static WindowKey KeyFromSdl(int32_t sdlKeycode);
+    // Lower-case name ("escape", "enter", "up", "r", "f1", "left alt", …); "" for Unknown.
+    static const char* KeyName(WindowKey key);
 
 private:
     void* _window = nullptr;   // SDL_Window

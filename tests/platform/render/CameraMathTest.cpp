@@ -4,6 +4,9 @@
 #include "platform/engine/Object.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Mat4.h"
+#include "platform/render/Window.h"
+
+#include <SDL_keycode.h>
 
 using namespace lv;
 
@@ -58,4 +61,11 @@ TEST_F(CameraMathTest, MainIsTheEnabledCameraWithTheHighestDepth) {
     EXPECT_EQ(Camera::Main(), a);
     a->GetObject()->SetActive(false);
     EXPECT_EQ(Camera::Main(), nullptr);
+}
+
+TEST(WindowKeys, NamesMatchWhatTheInputLayerReads) {
+    const std::pair<int32_t, const char*> cases[] = {
+        {SDLK_ESCAPE, "escape"}, {SDLK_RETURN, "enter"}, {SDLK_KP_ENTER, "enter"}, {SDLK_UP, "up"},
+        {SDLK_LEFT, "left"},     {SDLK_r, "r"},          {SDLK_LALT, "left alt"},   {SDLK_q, ""}};
+    for (const auto& [sdl, name] : cases) EXPECT_STREQ(Window::KeyName(Window::KeyFromSdl(sdl)), name) << sdl;
 }
