@@ -1,0 +1,25 @@
+#include "input/BackController.h"
+
+#include "input/InputController.h"
+#include "shell/MainPopUp.h"
+#include "shell/PopUpController.h"
+#include "shell/Singleton.h"
+
+namespace lv {
+
+void BackController::Awake() { Singleton(this, Instance); }
+void BackController::OnDestroy() { SingletonDestroy(this, Instance); }
+void BackController::OnEnable() { InputController::OnEscape.Add(this, &BackController::Back); }
+void BackController::OnDisable() { InputController::OnEscape.Remove(this, &BackController::Back); }
+
+void BackController::Back() {
+    PopUpController* popUps = PopUpController::Instance;
+    if (PopUpController::IsActive()) {
+        if (popUps) popUps->Hide();
+        return;
+    }
+    if (OnBack && OnBack()) return;
+    if (popUps) popUps->Display<MainPopUp>(mainPopUp);
+}
+
+}  // namespace lv
