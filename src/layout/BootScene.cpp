@@ -1,5 +1,6 @@
 #include "layout/BootScene.h"
 
+#include "layout/BrandAndPopUps.h"
 #include "layout/LoadingOverlay.h"
 #include "platform/engine/Object.h"
 #include "shell/GlobalUtils.h"
@@ -14,6 +15,7 @@ void BuildBootScene() {
     auto* scenes = app->AddComponent<SceneController>();
     scenes->_scenes = {{"start"}, {"main"}, {"video"}, {"interactive"}};
     BuildLoadingOverlay(app);
+    BuildBrandAndPopUps(app);
 
     Object::Create("Bootstrap")->AddComponent<LoadScene>();
 }
