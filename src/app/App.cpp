@@ -11,6 +11,7 @@
 #include "platform/engine/Time.h"
 #include "platform/fs/Paths.h"
 #include "platform/media/MediaSystem.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
 #include "platform/xr/Input.h"
@@ -22,6 +23,51 @@ namespace {
 AppOptions g_options;
 bool g_quit = false;
 int g_quitCode = 0;
+
+WindowOptions WindowFor(const AppOptions& o, bool hidden) {
+    WindowOptions w;
+    w.formFactor = o.formFactor == "phone" ? FormFactor::Phone : FormFactor::VR;
+    w.hidden = hidden;
+    w.title = "Lumivale";
+    return w;
+}
+
+// Headless runs open an off-screen renderer only when a picture is asked for.
+bool EnsureRenderer(std::string* why) {
+    if (Renderer::IsInitialized()) return true;
+    if (!Renderer::Init(WindowFor(g_options, true), why)) return false;
+    Renderer::Install();
+    return true;
+}
+
+Key KeyOf(WindowKey k) {
+    switch (k) {
+        case WindowKey::Escape: return Key::Escape;
+        case WindowKey::Enter: return Key::Enter;
+        case WindowKey::Up: return Key::Up;
+        case WindowKey::Down: return Key::Down;
+        case WindowKey::Left: return Key::Left;
+        case WindowKey::Right: return Key::Right;
+        case WindowKey::Space: return Key::Space;
+        case WindowKey::Backspace: return Key::Backspace;
+        case WindowKey::Tab: return Key::Tab;
+        case WindowKey::R: return Key::R;
+        case WindowKey::F1: return Key::F1;
+        default: return Key::Count;
+    }
+}
+
+// Window input into the polled device state.
+bool FeedInput(const WindowEvents& ev) {
+    for (const KeyEvent& k : ev.keys)
+        if (!k.repeat) Input::SetKey(KeyOf(k.key), k.down);
+    for (int b = 0; b < 3; ++b) Input::SetMouseButton(b, ev.mouseDown[b]);
+    for (const MouseButtonEvent& b : ev.buttons)
+        if (b.down) Input::SetMouseButton(b.button, true);  // a click shorter than a frame still counts
+    Input::SetMousePosition(ev.ScreenMouse());
+    Input::SetMousePresent(ev.mouseInside);
+    return !ev.quit;
+}
 
 ScriptHost MakeHost() {
     ScriptHost host;
@@ -40,6 +86,11 @@ ScriptHost MakeHost() {
         return t->GetText();
     };
     host.isVisible = [](Object* o) { return Ui::IsVisible(o); };
+    host.screenshot = [](const std::string& file) -> std::string {
+        std::string why;
+        if (!EnsureRenderer(&why)) return why;
+        return Renderer::Screenshot(file, &why) ? std::string() : why;
+    };
     return host;
 }
 
@@ -77,10 +128,26 @@ bool App::QuitRequested() { return g_quit; }
 int App::Run(const AppOptions& options, std::ostream& out) {
     g_options = options;
     if (!options.headless) {
-        Log::Error("the desktop window is not available in this build yet; use --headless");
-        return 2;
+        std::string why;
+        if (!Renderer::Init(WindowFor(options, false), &why)) {
+            out << "No display can be reached (" << why << "); try ./run.sh --headless" << std::endl;
+            return 2;
+        }
     }
     Boot(options);
+    if (Renderer::IsInitialized()) Renderer::Install();
+    if (!options.headless) {
+        int code = 0;
+        while (!g_quit) {
+            if (!FeedInput(Renderer::PumpEvents())) break;
+            Engine::Frame();
+        }
+        if (g_quit) code = g_quitCode;
+        Engine::Reset();
+        MediaSystem::Shutdown();
+        Renderer::Shutdown();
+        return code;
+    }
     ScriptRunner runner(MakeHost(), out);
 
     int code = 0;
@@ -90,11 +157,19 @@ int App::Run(const AppOptions& options, std::ostream& out) {
         // Let start-up settle: the bootstrap switches scene after its first frame.
         Engine::RunFor(options.seconds > 0 ? options.seconds : 1.0);
         while (!g_quit && options.seconds > 0 && !options.dumpUi) Engine::Frame();
-        if (options.dumpUi || options.seconds <= 0) runner.Dump();
+        if (options.dumpUi || (options.seconds <= 0 && options.screenshot.empty())) runner.Dump();
+    }
+    if (!options.screenshot.empty()) {
+        std::string why;
+        if (!EnsureRenderer(&why) || !Renderer::Screenshot(options.screenshot, &why)) {
+            out << "screenshot failed: " << why << std::endl;
+            code = 1;
+        }
     }
     if (g_quit) code = g_quitCode;
     Engine::Reset();
     MediaSystem::Shutdown();
+    if (Renderer::IsInitialized()) Renderer::Shutdown();
     return code;
 }
 
