@@ -252,6 +252,52 @@ TEST_F(RendererTest, RadialFillDrawsTheSweptPartOnly) {
     ExpectColor(At(96, 96), kRed, "the third quarter of a 0.75 fill");
 }
 
+TEST_F(RendererTest, LinearFillsKeepThePartFromTheirOrigin) {
+    Canvas* canvas = ScreenCanvas();
+    Image* bar = Box(canvas->GetObject(), {0, 0, kSize, kSize}, Color(1, 0, 0));
+    bar->type = ImageType::Filled;
+    bar->SetFillAmount(0.25f);
+    // (method, origin) → a point that must be filled and one that must not.
+    struct Case { FillMethod method; FillOrigin origin; int inX, inY, outX, outY; };
+    const Case cases[] = {
+        {FillMethod::Horizontal, FillOrigin::Bottom, 16, 64, 48, 64},   // origin 0: from the left
+        {FillMethod::Horizontal, FillOrigin::Right, 112, 64, 80, 64},   // origin 1: from the right
+        {FillMethod::Vertical, FillOrigin::Bottom, 64, 16, 64, 48},     // from the bottom
+        {FillMethod::Vertical, FillOrigin::Right, 64, 112, 64, 80},     // from the top
+    };
+    for (const Case& c : cases) {
+        bar->fillMethod = c.method;
+        bar->fillOrigin = c.origin;
+        Draw();
+        const std::string what = "method " + std::to_string(int(c.method)) + " origin " + std::to_string(int(c.origin));
+        ExpectColor(At(c.inX, c.inY), kRed, what + " filled part");
+        ExpectColor(At(c.outX, c.outY), kBlack, what + " empty part");
+    }
+}
+
+TEST_F(RendererTest, SlicedImageKeepsItsBordersUnstretched) {
+    // 16×16 pixels: a 4-pixel red frame around blue.
+    auto tex = Texture::Solid(16, 16, 0x0000FFFFu);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            if (x < 4 || y < 4 || x >= 12 || y >= 12) {
+                uint8_t* p = &tex->rgba[(static_cast<size_t>(y) * 16 + x) * 4];
+                p[0] = 255;
+                p[2] = 0;
+            }
+    Canvas* canvas = ScreenCanvas();
+    Image* panel = Box(canvas->GetObject(), {0, 0, kSize, kSize}, Color::White());
+    panel->texture = tex;
+    panel->type = ImageType::Sliced;
+    for (float& b : panel->border) b = 4;
+    Draw();
+    ExpectColor(At(1, 64), kRed, "left border");
+    ExpectColor(At(126, 64), kRed, "right border");
+    ExpectColor(At(64, 126), kRed, "top border");
+    ExpectColor(At(12, 64), kBlue, "just inside the border (stretched it would still be red)");
+    ExpectColor(At(64, 64), kBlue, "centre");
+}
+
 TEST_F(RendererTest, TextInksInsideItsRectangleOnly) {
     Canvas* canvas = ScreenCanvas();
     const Rect box{16, 40, 96, 48};
