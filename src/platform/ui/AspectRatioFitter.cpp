@@ -21,20 +21,22 @@ void AspectRatioFitter::SetAspectRatio(float r) {
 
 void AspectRatioFitter::OnEnable() { Ui::RectOf(GetObject())->MarkLayoutDirty(); }
 
-void AspectRatioFitter::ApplyLayout() {
+void AspectRatioFitter::ApplyLayout(Axis axis) {
     RectTransform* rt = Ui::RectOf(GetObject());
     const Vec2 size = rt->Size();
     switch (_mode) {
         case AspectMode::WidthControlsHeight:
-            rt->SetSizeWithCurrentAnchors(Axis::Vertical, size.x / _ratio);
+            // Once the width is known.
+            if (axis == Axis::Vertical) rt->SetSizeWithCurrentAnchors(Axis::Vertical, size.x / _ratio);
             break;
         case AspectMode::HeightControlsWidth:
-            rt->SetSizeWithCurrentAnchors(Axis::Horizontal, size.y * _ratio);
+            if (axis == Axis::Horizontal) rt->SetSizeWithCurrentAnchors(Axis::Horizontal, size.y * _ratio);
             break;
         case AspectMode::FitInParent:
         case AspectMode::EnvelopeParent: {
+            // Both sides follow the parent alone.
             RectTransform* parent = rt->ParentRect();
-            if (!parent) break;
+            if (!parent || axis != Axis::Horizontal) break;
             const Vec2 ps = parent->Size();
             rt->SetAnchors({0, 0}, {1, 1});
             rt->SetAnchoredPosition({0, 0});

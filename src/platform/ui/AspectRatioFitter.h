@@ -16,7 +16,7 @@ public:
     float AspectRatio() const { return _ratio; }
     void SetAspectRatio(float r);
 
-    void ApplyLayout() override;
+    void ApplyLayout(Axis axis) override;
     bool SizesSelf() const override { return true; }
 
 protected:

@@ -17,14 +17,11 @@ void ContentSizeFitter::SetVerticalFit(FitMode m) {
 
 void ContentSizeFitter::OnEnable() { Ui::RectOf(GetObject())->MarkLayoutDirty(); }
 
-void ContentSizeFitter::ApplyLayout() {
+void ContentSizeFitter::ApplyLayout(Axis axis) {
     RectTransform* rt = Ui::RectOf(GetObject());
-    // Width first: a wrapped text's height depends on it.
-    for (int axis = 0; axis < 2; ++axis) {
-        const Axis a = static_cast<Axis>(axis);
-        if (_fit[axis] == FitMode::MinSize) rt->SetSizeWithCurrentAnchors(a, LayoutUtility::MinSize(rt, a));
-        else if (_fit[axis] == FitMode::PreferredSize) rt->SetSizeWithCurrentAnchors(a, LayoutUtility::PreferredSize(rt, a));
-    }
+    const FitMode fit = _fit[static_cast<int>(axis)];
+    if (fit == FitMode::MinSize) rt->SetSizeWithCurrentAnchors(axis, LayoutUtility::MinSize(rt, axis));
+    else if (fit == FitMode::PreferredSize) rt->SetSizeWithCurrentAnchors(axis, LayoutUtility::PreferredSize(rt, axis));
 }
 
 }  // namespace lv

@@ -14,7 +14,7 @@ public:
     void SetHorizontalFit(FitMode m);
     void SetVerticalFit(FitMode m);
 
-    void ApplyLayout() override;
+    void ApplyLayout(Axis axis) override;
     bool SizesSelf() const override { return true; }
 
 protected:

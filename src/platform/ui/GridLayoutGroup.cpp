@@ -82,7 +82,7 @@ float GridLayoutGroup::PreferredSize(Axis axis) const {
     return Padding().Vertical() + (_cellSize.y + _spacing.y) * static_cast<float>(rows) - _spacing.y;
 }
 
-void GridLayoutGroup::ApplyLayout() {
+void GridLayoutGroup::ApplyLayout(Axis axis) {
     const auto children = RectChildren();
     const int n = static_cast<int>(children.size());
     if (n == 0) return;
@@ -113,8 +113,11 @@ void GridLayoutGroup::ApplyLayout() {
         }
         if (corner % 2 == 1) px = countX - 1 - px;
         if (corner / 2 == 1) py = countY - 1 - py;
-        SetChildAlongAxis(children[static_cast<size_t>(i)], 0, startX + (_cellSize.x + _spacing.x) * static_cast<float>(px), _cellSize.x);
-        SetChildAlongAxis(children[static_cast<size_t>(i)], 1, startY + (_cellSize.y + _spacing.y) * static_cast<float>(py), _cellSize.y);
+        RectTransform* child = children[static_cast<size_t>(i)];
+        if (axis == Axis::Horizontal)
+            SetChildAlongAxis(child, 0, startX + (_cellSize.x + _spacing.x) * static_cast<float>(px), _cellSize.x);
+        else
+            SetChildAlongAxis(child, 1, startY + (_cellSize.y + _spacing.y) * static_cast<float>(py), _cellSize.y);
     }
 }
 

@@ -30,7 +30,7 @@ public:
 
     float MinSize(Axis axis) const override;
     float PreferredSize(Axis axis) const override;
-    void ApplyLayout() override;
+    void ApplyLayout(Axis axis) override;
 
 private:
     void CellCounts(int n, int& x, int& y) const;

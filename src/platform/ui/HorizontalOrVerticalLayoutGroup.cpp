@@ -96,10 +96,4 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis) const {
     }
 }
 
-void HorizontalOrVerticalLayoutGroup::ApplyLayout() {
-    // Widths first: wrapped texts need them for their heights.
-    SetChildrenAlongAxis(0);
-    SetChildrenAlongAxis(1);
-}
-
 }  // namespace lv

@@ -24,7 +24,7 @@ public:
     float MinSize(Axis axis) const override { return Totals(static_cast<int>(axis)).min; }
     float PreferredSize(Axis axis) const override { return Totals(static_cast<int>(axis)).preferred; }
     float FlexibleSize(Axis axis) const override { return Totals(static_cast<int>(axis)).flexible; }
-    void ApplyLayout() override;
+    void ApplyLayout(Axis axis) override { SetChildrenAlongAxis(static_cast<int>(axis)); }
 
 protected:
     explicit HorizontalOrVerticalLayoutGroup(bool vertical) : _vertical(vertical) {}

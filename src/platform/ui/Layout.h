@@ -1,7 +1,8 @@
 #pragma once
 // How layout components talk: elements report sizes, controllers set rectangles. The
 // layout pass walks a dirty canvas top-down; on each object it runs the self-sizing
-// controllers (fitters) first, then the one that places the children (a layout group).
+// controllers (fitters), then the one that places the children (a layout group), for the
+// widths first and then for the heights (wrapped texts need their width for their height).
 #include "platform/engine/Math.h"
 #include "platform/ui/RectTransform.h"
 
@@ -23,8 +24,8 @@ struct ILayoutElement {
 
 struct ILayoutController {
     virtual ~ILayoutController() = default;
-    // Sizes this rectangle (fitters) or places the children (groups).
-    virtual void ApplyLayout() = 0;
+    // Sizes this rectangle (fitters) or places the children (groups) along one axis.
+    virtual void ApplyLayout(Axis axis) = 0;
     // Fitters run before groups on the same object.
     virtual bool SizesSelf() const { return false; }
 };

@@ -27,13 +27,14 @@ constexpr int kClickPointer = 0x7ffffff0;
 void LayoutTree(Object* o) {
     if (!o->ActiveInHierarchy()) return;
     if (auto* rt = o->GetComponent<RectTransform>()) {
-        // Fitters size the object before its group places the children.
-        for (bool selfSizing : {true, false})
-            for (size_t i = 0; i < o->Components().size(); ++i) {
-                Component* c = o->Components()[i].get();
-                if (!c->IsAlive() || !c->IsActiveAndEnabled()) continue;
-                if (auto* lc = dynamic_cast<ILayoutController*>(c); lc && lc->SizesSelf() == selfSizing) lc->ApplyLayout();
-            }
+        // Fitters size the object before its group places the children; widths before heights.
+        for (Axis axis : {Axis::Horizontal, Axis::Vertical})
+            for (bool selfSizing : {true, false})
+                for (size_t i = 0; i < o->Components().size(); ++i) {
+                    Component* c = o->Components()[i].get();
+                    if (!c->IsAlive() || !c->IsActiveAndEnabled()) continue;
+                    if (auto* lc = dynamic_cast<ILayoutController*>(c); lc && lc->SizesSelf() == selfSizing) lc->ApplyLayout(axis);
+                }
         auto* canvas = o->GetComponent<Canvas>();
         if (canvas && canvas->IsRootCanvas()) {
             if (canvas->GetRenderMode() == RenderMode::ScreenSpaceOverlay) {

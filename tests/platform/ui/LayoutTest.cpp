@@ -32,7 +32,7 @@ protected:
 class PassCounter : public Component, public ILayoutController {
 public:
     int passes = 0;
-    void ApplyLayout() override { ++passes; }
+    void ApplyLayout(Axis axis) override { passes += axis == Axis::Horizontal; }
 };
 }  // namespace
 
@@ -264,4 +264,27 @@ TEST_F(LayoutTest, ForceLayoutAppliesAtOnce) {
     EXPECT_NEAR(ChildRect(p, 1).width, 10, 1e-3);  // not laid out yet
     Ui::ForceLayout();
     ExpectRect(ChildRect(p, 1), {50, 440, 50, 60});
+}
+
+TEST_F(LayoutTest, WrappedTextsInAFittedListTakeTheNewWidthInTheSamePass) {
+    Object* frame = Box(ScreenCanvas()->GetObject(), "Frame", {0, 0, 500, 1000})->GetObject();
+    Object* list = Ui::Create("List", frame);
+    auto* lrt = list->GetComponent<RectTransform>();
+    lrt->SetAnchors({0, 1}, {1, 1});
+    lrt->SetPivot({0.5f, 1});
+    lrt->SetSizeDelta({0, 0});
+    auto* v = list->AddComponent<VerticalLayoutGroup>();
+    v->SetChildForceExpandHeight(false);
+    list->AddComponent<ContentSizeFitter>()->SetVerticalFit(FitMode::PreferredSize);
+    for (int i = 0; i < 2; ++i) {
+        auto* t = Ui::Create("Row", list)->AddComponent<Text>();
+        t->SetFontSize(20);
+        t->SetText(std::string(50, 'x'));  // 500 units on one line (the estimate: half an em a letter)
+    }
+    Engine::Frame();
+    EXPECT_NEAR(lrt->Size().y, 2 * 24, 1e-3);
+    frame->GetComponent<RectTransform>()->SetSizeDelta({200, 1000});
+    Engine::Frame();
+    EXPECT_NEAR(ChildRect(list, 0).width, 200, 1e-3);
+    EXPECT_NEAR(lrt->Size().y, 2 * 3 * 24, 1e-3);  // three lines each, at once
 }
