@@ -25,8 +25,10 @@ bool HasDisplay() {
     return (x && *x) || (w && *w);
 }
 
+// `driver` null: SDL's own choice, but not the off-screen driver a hidden window left
+// behind (a visible window there would never be seen).
 bool StartVideo(const char* driver, std::string& why) {
-    if (gVideoUp && (!driver || gVideoDriver == driver)) return true;
+    if (gVideoUp && (driver ? gVideoDriver == driver : gVideoDriver != "offscreen")) return true;
     if (gVideoUp) {
         SDL_GL_UnloadLibrary();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -101,6 +103,7 @@ bool Window::Open(const WindowOptions& options, std::string* why) {
         if (!HasDisplay() && !options.hidden)
             return fail("no display reachable (DISPLAY and WAYLAND_DISPLAY are unset)");
         if (!StartVideo(nullptr, reason)) return fail("cannot start SDL video: " + reason);
+        if (!options.hidden && gVideoDriver == "offscreen") return fail("no display reachable");
     }
     _driver = gVideoDriver;
 
