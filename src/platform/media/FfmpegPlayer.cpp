@@ -309,7 +309,7 @@ struct FfmpegPlayer::Session : AudioSource {
                 }
                 buf.resize(static_cast<size_t>(outW) * outH * 4);
                 sws = sws_getCachedContext(sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                           outW, outH, AV_PIX_FMT_RGBA, outW < frame->width ? SWS_FAST_BILINEAR : SWS_BILINEAR,
+                                           outW, outH, AV_PIX_FMT_RGBA, outW < frame->width ? SWS_AREA : SWS_BILINEAR,
                                            nullptr, nullptr, nullptr);
                 if (!sws) { av_frame_unref(frame); continue; }
                 uint8_t* dst[4] = {buf.data(), nullptr, nullptr, nullptr};
