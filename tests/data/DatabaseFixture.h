@@ -1,0 +1,110 @@
+#pragma once
+// Shared set-up for the database and sign-in tests: fresh app folders (settings, protected
+// storage, a media folder with its own catalogue), the selected brand, the sign-in service
+// on an app-wide object, and a bounded frame loop.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "data/Auth.h"
+#include "data/BuildSettings.h"
+#include "data/Database.h"
+#include "data/Endpoint.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Time.h"
+#include "platform/fs/Paths.h"
+#include "platform/http/HttpClient.h"
+#include "platform/fs/TempDir.h"
+#include "platform/settings/Settings.h"
+#include "shell/BrandManager.h"
+
+namespace lv::test {
+
+// Runs frames until `done` holds, for at most `seconds` of wall-clock time.
+inline bool Frames(const std::function<bool()>& done, double seconds = 10) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        Engine::Frame();
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    return true;
+}
+
+// Runs `count` frames; for checks that something does not happen.
+inline void IdleFrames(int count = 30) {
+    for (int i = 0; i < count; ++i) {
+        Engine::Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+class DatabaseFixture : public ::testing::Test {
+protected:
+    TempDir dir;
+    Auth* auth = nullptr;
+
+    void SetUp() override {
+        Engine::Reset();
+        Time::UseSimulated(1.f / 72.f);
+        Settings::Close();
+        Paths::Reset();
+        Paths::SetDataDir(dir / "data");
+        Paths::SetMediaDir(dir / "media");
+        std::filesystem::create_directories(dir / "media" / "StaticData");
+        ResetServices();
+        SelectBrand("demo", "proj", "test-key");
+        Object* app = Object::Create("App");
+        app->DontDestroyOnLoad();
+        auth = app->AddComponent<Auth>();
+    }
+
+    void TearDown() override {
+        HttpClient::AbortAll();
+        Engine::Reset();
+        ResetServices();
+        Settings::Close();
+        Paths::Reset();
+    }
+
+    static void ResetServices() {
+        Auth::ResetForTests();
+        Database::ResetForTests();
+        Endpoint::Reset();
+        BuildSettings::Reset();
+        BrandManager::ResetForTests();
+    }
+
+    // Publishes a brand as the selected one.
+    static void SelectBrand(const std::string& brandId, const std::string& projectId, const std::string& apiKey) {
+        Object* obj = Object::Create("Brand");
+        obj->DontDestroyOnLoad();
+        auto* manager = obj->AddComponent<BrandManager>();
+        manager->_brand.BrandId = brandId;
+        manager->_brand.FirebaseProjectID = projectId;
+        manager->_brand.FirebaseWebApiKey = apiKey;
+        manager->SetStaticVaribales();
+        Endpoint::Reset();
+    }
+
+    void WriteCatalogue(const std::string& text) const {
+        std::ofstream out(dir / "media" / "StaticData" / "out.json", std::ios::binary | std::ios::trunc);
+        out << text;
+    }
+
+    // The catalogue, loaded through GetExperiences.
+    std::shared_ptr<const FbDatabase::Experiences> Load() {
+        bool done = false;
+        Database::GetExperiences([&](const FbDatabase::Experiences&) { done = true; });
+        EXPECT_TRUE(Frames([&] { return done; }, 5)) << "the catalogue did not load";
+        return Database::LoadedExperiences();
+    }
+};
+
+}  // namespace lv::test

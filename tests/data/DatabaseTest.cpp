@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "data/DatabaseFixture.h"
+#include "platform/json/Json.h"
+
+using namespace lv;
+using namespace lv::FbDatabase;
+using lv::test::Frames;
+using lv::test::IdleFrames;
+
+namespace {
+
+constexpr const char* kCatalogue = R"({
+  "VideoDict": {
+    "lake": {"Title": "Lake", "Brands": ["demo", "serene"], "Tags": ["Water"], "Duration": "4:10"},
+    "dunes": {"Title": "Dunes", "Brands": ["serene"], "Tags": ["Desert"]},
+    "forest": {"Title": "Forest", "Brands": null, "Tags": null}
+  },
+  "AudioDict": {
+    "x": {"Title": "X"}, "y": {"Title": "Y"}, "w": {"Title": "W", "Brands": ["other"]}
+  },
+  "GuideDict": {"calm": {"Title": "Calm"}},
+  "InteractiveDict": {
+    "fire": {"Title": "Fire", "ContentType": 0,
+             "Videos": [{"Title": "a", "ContentType": 0}, {"Title": "b"}], "Audios": [{"Title": "v", "ContentType": 2}]}
+  },
+  "TagDict": {"Water": {"Order": 1, "Brands": ["nobody"]}, "All": {"IsAll": true}}
+})";
+
+std::vector<std::string> Keys(const auto& dict) {
+    std::vector<std::string> keys;
+    if (dict)
+        for (const auto& [k, v] : *dict) keys.push_back(k);
+    return keys;
+}
+
+class DatabaseTest : public lv::test::DatabaseFixture {};
+
+}  // namespace
+
+TEST_F(DatabaseTest, WaitingCallersAreAnsweredOnceInOrderWithTheSameCatalogue) {
+    WriteCatalogue(kCatalogue);
+    std::vector<std::pair<int, const Experiences*>> calls;
+    Database::GetExperiences([&](const Experiences& e) { calls.push_back({1, &e}); });
+    Database::GetExperiences([&](const Experiences& e) { calls.push_back({2, &e}); });
+    ASSERT_TRUE(calls.empty());  // read through the HTTP client, never inline
+    ASSERT_TRUE(Frames([&] { return calls.size() >= 2; }));
+    IdleFrames(10);  // the second read finds nobody waiting
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].first, 1);
+    EXPECT_EQ(calls[1].first, 2);
+    EXPECT_EQ(calls[0].second, calls[1].second);
+    EXPECT_EQ(Settings::GetString(Database::DatabaseKey), kCatalogue);
+
+    // Served from memory from now on, at once.
+    bool atOnce = false;
+    Database::GetExperiences([&](const Experiences&) { atOnce = true; });
+    EXPECT_TRUE(atOnce);
+}
+
+TEST_F(DatabaseTest, LoadingBrandsAndPreparesEveryMap) {
+    WriteCatalogue(kCatalogue);
+    const auto e = Load();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(Keys(e->VideoDict), (std::vector<std::string>{"lake", "forest"}));
+    EXPECT_EQ(Keys(e->AudioDict), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(Keys(e->TagDict), (std::vector<std::string>{"Water", "All"}));  // tags are not filtered
+    EXPECT_EQ(e->VideoDict->at("lake").Id, "lake");
+    EXPECT_EQ(e->AudioDict->at("y").ContentType, ContentType::Audio);
+    EXPECT_EQ(e->GuideDict->at("calm").ContentType, ContentType::Guide);
+    const Interactive& fire = e->InteractiveDict->at("fire");
+    EXPECT_EQ(fire.ContentType, ContentType::Interactive);
+    ASSERT_EQ(fire.Videos->size(), 2u);
+    EXPECT_EQ((*fire.Videos)[0].Id, "fire_video_0");
+    EXPECT_EQ((*fire.Videos)[1].Id, "fire_video_1");
+    EXPECT_EQ((*fire.Audios)[0].Id, "fire_audio_0");
+    EXPECT_EQ((*fire.Audios)[0].ContentType, ContentType::Guide);  // nested items keep the file's kind
+}
+
+TEST(DatabaseBrands, AnItemIsKeptForTheBrandsItNames) {
+    const struct {
+        const char* brands;
+        const char* brand;
+        bool kept;
+    } cases[] = {
+        {R"(["a","b"])", "a", true}, {R"(["a","b"])", "b", true}, {R"(["a","b"])", "c", false},
+        {"null", "c", true},         {"[]", "a", false},          {R"(["A"])", "a", false},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string(R"({"AudioDict": {"t": {"Brands": )") + c.brands + "}}}";
+        const auto e = Database::ReadCatalogue(text, c.brand);
+        ASSERT_TRUE(e) << text;
+        EXPECT_EQ(e->AudioDict->contains("t"), c.kept) << c.brands << " for " << c.brand;
+        // Maps the file leaves out are there, empty.
+        ASSERT_TRUE(e->InteractiveDict && e->VideoDict && e->GuideDict);
+        EXPECT_TRUE(e->InteractiveDict->empty());
+    }
+}
+
+TEST_F(DatabaseTest, AnUnreadableCatalogueDropsItsCallersAndALaterCallReadsAgain) {
+    const struct {
+        const char* name;
+        std::optional<std::string> text;  // none: no file at all
+    } cases[] = {
+        {"missing", std::nullopt}, {"empty", ""}, {"an array", "[1,2]"}, {"null", "null"},
+        {"a map of the wrong type", R"({"VideoDict": 5})"}, {"an item of the wrong type", R"({"AudioDict": {"x": 7}})"},
+    };
+    for (const auto& c : cases) {
+        Database::ResetForTests();
+        std::filesystem::remove(dir / "media" / "StaticData" / "out.json");
+        if (c.text) WriteCatalogue(*c.text);
+        int dropped = 0;
+        Database::GetExperiences([&](const Experiences&) { ++dropped; });
+        IdleFrames();
+        EXPECT_EQ(Database::LoadedExperiences(), nullptr) << c.name;
+
+        WriteCatalogue(kCatalogue);
+        int answered = 0;
+        Database::GetExperiences([&](const Experiences&) { ++answered; });
+        ASSERT_TRUE(Frames([&] { return answered == 1; })) << c.name;
+        IdleFrames(5);
+        EXPECT_EQ(dropped, 0) << c.name;
+    }
+}
+
+TEST_F(DatabaseTest, ACatalogueThatIsNotJsonKeepsItsCallersForTheNextGoodRead) {
+    WriteCatalogue("{\"VideoDict\": {");
+    int first = 0;
+    Database::GetExperiences([&](const Experiences&) { ++first; });
+    IdleFrames();
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(Database::LoadedExperiences(), nullptr);
+
+    WriteCatalogue(kCatalogue);
+    int second = 0;
+    Database::GetExperiences([&](const Experiences&) { ++second; });
+    ASSERT_TRUE(Frames([&] { return first == 1 && second == 1; }));
+    IdleFrames(5);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+}
+
+TEST_F(DatabaseTest, ResetReadsTheFileAgainWhileEarlierHoldersKeepTheirCopy) {
+    WriteCatalogue(kCatalogue);
+    const auto before = Load();
+    WriteCatalogue(R"({"VideoDict": {"only": {"Title": "Only"}}})");
+    Database::ResetExperiences();
+    const auto after = Load();
+    ASSERT_TRUE(before && after);
+    EXPECT_EQ(Keys(after->VideoDict), std::vector<std::string>{"only"});
+    EXPECT_EQ(Keys(before->VideoDict), (std::vector<std::string>{"lake", "forest"}));
+}
+
+TEST_F(DatabaseTest, AGuestPlaylistComesFromTheStoredIdsOnceEachAndKnownOnly) {
+    WriteCatalogue(kCatalogue);
+    const struct {
+        const char* stored;
+        std::vector<std::string> ids;
+    } cases[] = {
+        {R"(["x","y","x","z"])", {"x", "y"}},
+        {R"(["y","w"])", {"y"}},  // w belongs to another brand
+        {"not json", {}},
+        {R"({"x": 1})", {}},
+    };
+    for (const auto& c : cases) {
+        Database::ResetForTests();
+        Settings::SetString(Database::PlaylistKey, c.stored);
+        std::optional<std::vector<std::string>> got;
+        Database::GetPlaylist([&](const Database::Playlist& list) {
+            got.emplace();
+            for (const auto& a : list) got->push_back(a.Id.value_or("?"));
+        });
+        ASSERT_TRUE(Frames([&] { return got.has_value(); })) << c.stored;
+        EXPECT_EQ(*got, c.ids) << c.stored;
+    }
+}
+
+TEST_F(DatabaseTest, AGuestsPlaylistIsStoredLocallyAndServedFromMemory) {
+    WriteCatalogue(kCatalogue);
+    const auto e = Load();
+    Database::SetPlaylist({e->AudioDict->at("y"), e->AudioDict->at("x")});
+    EXPECT_EQ(Settings::GetString(Database::PlaylistKey), R"(["y","x"])");
+    EXPECT_EQ(HttpClient::ActiveCount(), 0u);
+
+    Settings::SetString(Database::PlaylistKey, "[]");  // not read again in this run
+    std::vector<std::string> ids;
+    Database::GetPlaylist([&](const Database::Playlist& list) {
+        for (const auto& a : list) ids.push_back(*a.Id);
+    });
+    EXPECT_EQ(ids, (std::vector<std::string>{"y", "x"}));
+}
+
+TEST_F(DatabaseTest, DeviceOperationsWithoutASignedInUserDoNothing) {
+    Device device;
+    device.deviceId = "d1";
+    bool called = false;
+    Database::GetDevice("d1", [&](Device) { called = true; });
+    Database::SetDevice(device, [&] { called = true; });
+    Database::SetDeviceLastConnection(device);
+    Database::SetDeviceContentState(device);
+    Database::GetUser("", [&](std::optional<FbDatabase::User>) { called = true; });
+    EXPECT_EQ(HttpClient::ActiveCount(), 0u);
+    IdleFrames(5);
+    EXPECT_FALSE(called);
+}
+
+TEST(DatabaseTime, SecondsOfTheDayInUtc) {
+    using namespace std::chrono;
+    const auto day = sys_days(year(2026) / 12 / 23);
+    EXPECT_EQ(Database::SecondsOfDayUtc(day + seconds(30)), 30.0);
+    EXPECT_EQ(Database::SecondsOfDayUtc(day + hours(12) + minutes(34) + milliseconds(56500)), 45296.5);
+    EXPECT_EQ(Database::SecondsOfDayUtc(day), 0.0);
+}
+
+TEST(DatabasePaths, TheCatalogueAndItsMediaSitUnderStaticData) {
+    Paths::SetMediaDir("/opt/lv/media");
+    EXPECT_EQ(Database::StaticDataPath(), "/opt/lv/media/StaticData");
+    EXPECT_EQ(Database::StaticAudioPath(), "/opt/lv/media/StaticData/Audio");
+    EXPECT_EQ(Database::StaticThumbPath(), "/opt/lv/media/StaticData/Thumb");
+    EXPECT_EQ(Database::CataloguePath(), "/opt/lv/media/StaticData/out.json");
+    Paths::Reset();
+}
