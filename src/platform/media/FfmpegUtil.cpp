@@ -1,15 +1,36 @@
 #include "platform/media/FfmpegUtil.h"
 
+#include <cstdarg>
 #include <mutex>
+#include <string>
 #include <vector>
 
+#include "platform/engine/Log.h"
+
 namespace lv::ffmpeg {
+
+namespace {
+// FFmpeg's own complaints go to the engine's log, one line each (they may come in parts).
+void LogCallback(void* avcl, int level, const char* fmt, va_list args) {
+    if (level > av_log_get_level()) return;
+    thread_local std::string pending;
+    thread_local int printPrefix = 1;
+    char buf[1024];
+    av_log_format_line2(avcl, level, fmt, args, buf, sizeof buf, &printPrefix);
+    pending += buf;
+    if (pending.empty() || pending.back() != '\n') return;
+    pending.pop_back();
+    Log::Warning("ffmpeg: {}", pending);
+    pending.clear();
+}
+}  // namespace
 
 void Init() {
     static std::once_flag once;
     std::call_once(once, [] {
         avformat_network_init();
         av_log_set_level(AV_LOG_ERROR);  // our own log says why a file fails
+        av_log_set_callback(LogCallback);
     });
 }
 
