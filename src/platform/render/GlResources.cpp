@@ -1,5 +1,6 @@
 #include "platform/render/GlResources.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/engine/Log.h"
@@ -145,8 +146,12 @@ void TextureUploads::Clear() {
     _white = 0;
 }
 
-bool FrameTarget::Ensure(int width, int height, std::string& why) {
-    if (_fbo && width == _width && height == _height) return true;
+bool FrameTarget::Ensure(int width, int height, int samples, std::string& why) {
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples = samples > 1 ? std::min(samples, static_cast<int>(maxSamples)) : 0;
+    if (samples < 2) samples = 0;
+    if (_fbo && width == _width && height == _height && samples == _samples) return true;
     Destroy();
     glGenTextures(1, &_color);
     glBindTexture(GL_TEXTURE_2D, _color);
@@ -155,21 +160,43 @@ bool FrameTarget::Ensure(int width, int height, std::string& why) {
     glGenFramebuffers(1, &_fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _color, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok && samples) {
+        glGenRenderbuffers(1, &_msColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, _msColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        glGenFramebuffers(1, &_msFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, _msFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _msColor);
+        ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
         why = "the off-screen frame buffer is incomplete";
         Destroy();
         return false;
     }
     _width = width;
     _height = height;
+    _samples = samples;
     return true;
+}
+
+void FrameTarget::Resolve() const {
+    if (!_msFbo) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _fbo);
+    glBlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
 }
 
 void FrameTarget::Destroy() {
     if (_fbo) glDeleteFramebuffers(1, &_fbo);
     if (_color) glDeleteTextures(1, &_color);
-    _fbo = _color = 0;
-    _width = _height = 0;
+    if (_msFbo) glDeleteFramebuffers(1, &_msFbo);
+    if (_msColor) glDeleteRenderbuffers(1, &_msColor);
+    _fbo = _color = _msFbo = _msColor = 0;
+    _width = _height = _samples = 0;
 }
 
 }  // namespace lv

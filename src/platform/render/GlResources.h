@@ -44,19 +44,24 @@ private:
     uint64_t _uploads = 0;
 };
 
+// The frame is drawn here (multisampled when asked), then resolved into a plain texture
+// that the window and the screenshots read.
 class FrameTarget {
 public:
     ~FrameTarget() { Destroy(); }
-    bool Ensure(int width, int height, std::string& why);
+    bool Ensure(int width, int height, int samples, std::string& why);
     void Destroy();
-    void Bind() const { glBindFramebuffer(GL_FRAMEBUFFER, _fbo); }
+    void BindForDrawing() const { glBindFramebuffer(GL_FRAMEBUFFER, _msFbo ? _msFbo : _fbo); }
+    // Makes the drawn frame readable from Fbo().
+    void Resolve() const;
     GLuint Fbo() const { return _fbo; }
     int Width() const { return _width; }
     int Height() const { return _height; }
+    int Samples() const { return _samples; }
 
 private:
-    GLuint _fbo = 0, _color = 0;
-    int _width = 0, _height = 0;
+    GLuint _fbo = 0, _color = 0, _msFbo = 0, _msColor = 0;
+    int _width = 0, _height = 0, _samples = 0;
 };
 
 }  // namespace lv

@@ -391,9 +391,9 @@ void DrawMeshes(State& s, const Camera& cam, const Mat4& viewProj) {
 
 bool RenderFrame(State& s, std::string& why) {
     const int w = std::max(1, s.window.Width()), h = std::max(1, s.window.Height());
-    if (!s.target.Ensure(w, h, why)) return false;
+    if (!s.target.Ensure(w, h, s.window.Options().samples, why)) return false;
     s.stats = {};
-    s.target.Bind();
+    s.target.BindForDrawing();
     glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -444,6 +444,7 @@ bool RenderFrame(State& s, std::string& why) {
     }
     s.geometry.Clear();
     s.geometry.EndFrame();
+    s.target.Resolve();
     ++s.frames;
     s.textures.Sweep();
     if (GLenum err = glGetError(); err != GL_NO_ERROR) {
@@ -541,6 +542,7 @@ bool Renderer::ReadFrame(Texture& out, std::string* why) {
     }
     const int w = s.target.Width(), h = s.target.Height();
     std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.target.Fbo());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -18,6 +18,7 @@ struct WindowOptions {
     bool hidden = false;
     std::string title = "Lumivale";
     std::string fontDir;  // empty: the installed Roboto
+    int samples = 0;      // multisampling of the frame (4 smooths panel edges in 3-D; costs fill rate)
 };
 
 enum class WindowKey : uint8_t {

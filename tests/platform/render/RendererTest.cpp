@@ -218,6 +218,31 @@ TEST_F(RendererTest, GpuCopiesLiveAsLongAsTheirTexturesAndComeBackInANewContext)
     EXPECT_EQ(Renderer::GpuTextureCount(), 0u);
 }
 
+TEST_F(RendererTest, MultisamplingSmoothsTheEdgesOfTurnedElements) {
+    Canvas* canvas = ScreenCanvas();
+    Object* box = Box(canvas->GetObject(), {32, 32, 64, 64}, Color(1, 0, 0))->GetObject();
+    box->localRotation = Quat::Euler(0, 0, 30);
+    auto partlyCovered = [this] {
+        int n = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) n += At(x, y).r > 40 && At(x, y).r < 215;
+        return n;
+    };
+    Draw();
+    EXPECT_EQ(partlyCovered(), 0) << "one sample per pixel: every pixel is in or out";
+    EXPECT_GT(InkIn({0, 0, kSize, kSize}), 2000) << "the turned box is drawn";
+
+    WindowOptions smooth = Options();
+    smooth.samples = 4;
+    std::string why;
+    ASSERT_TRUE(Renderer::Init(smooth, &why)) << why;
+    Ui::SetScreenSize({kSize, kSize});
+    Draw();
+    const int smoothEdges = partlyCovered();
+    ASSERT_TRUE(Renderer::Init(Options(), &why)) << why;  // back to what the other tests expect
+    EXPECT_GT(smoothEdges, 100) << "edge pixels are partly covered";
+}
+
 TEST_F(RendererTest, RadialFillDrawsTheSweptPartOnly) {
     Canvas* canvas = ScreenCanvas();
     Image* ring = Box(canvas->GetObject(), {0, 0, kSize, kSize}, Color(1, 0, 0));
