@@ -19,13 +19,23 @@ namespace {
 class HttpMediaTest : public MediaTest {};
 
 // Serves one file on 127.0.0.1 at a port the system chooses.
+// With `cutAt` set, every answer announces the whole file but the connection drops after
+// that many bytes (a server that goes away mid-transfer).
 class FileServer {
 public:
-    explicit FileServer(const std::string& path) {
+    explicit FileServer(const std::string& path, size_t cutAt = 0) {
         std::ifstream in(path, std::ios::binary);
         _data.assign(std::istreambuf_iterator<char>(in), {});
-        _server.Get("/media.mp4", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content(_data, "video/mp4");
+        _server.Get("/media.mp4", [this, cutAt](const httplib::Request&, httplib::Response& res) {
+            if (!cutAt) {
+                res.set_content(_data, "video/mp4");
+                return;
+            }
+            res.set_content_provider(_data.size(), "video/mp4", [this, cutAt](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset >= cutAt) return false;  // drop the connection
+                sink.write(_data.data() + offset, std::min(cutAt, _data.size()) - offset);
+                return true;
+            });
         });
         _port = _server.bind_to_any_port("127.0.0.1");
         _thread = std::thread([this] { _server.listen_after_bind(); });
@@ -91,6 +101,29 @@ TEST_F(HttpMediaTest, AServerThatNeverAnswersDoesNotHoldUpClosing) {
     ::close(fd);
     Engine::RunFrames(5);
     EXPECT_EQ(log.Count(MediaEvent::ReadyToPlay), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HttpMediaTest, AServerThatGoesAwayMidTransferEndsThePlaybackCleanly) {
+    LV_MEDIA_FILE(path, MediaKind::VideoWithSound);
+    FileServer server(path, std::filesystem::file_size(path) / 2);
+    auto p = MediaPlayer::Create();
+    EventLog log;
+    log.Attach(*p);
+    ASSERT_TRUE(p->OpenMedia(MediaPathType::AbsolutePathOrUrl, server.Url(), true));
+    ASSERT_TRUE(RunUntilReal([&] { return p->IsOpened() || log.Count(MediaEvent::Error) > 0; }));
+    if (p->IsOpened()) {
+        // What arrived plays; the rest is missing, and the end still comes.
+        RunSeconds(p->DurationMs() / 1000.0 + 0.5);
+        EXPECT_EQ(log.Count(MediaEvent::FinishedPlaying), 1);
+    } else {
+        EXPECT_FALSE(p->LastError().empty());
+    }
+    p->CloseMedia();
+    EXPECT_FALSE(p->IsOpened());
 }
 
 }  // namespace
