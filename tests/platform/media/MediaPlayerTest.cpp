@@ -364,6 +364,47 @@ TEST_F(MediaPlayerTest, AHandlerMayDestroyThePlayer) {
     EXPECT_EQ(p, nullptr);
 }
 
+TEST_F(MediaPlayerTest, ManyOperationsInAnyOrderKeepTheStateSound) {
+    LV_MEDIA_FILE(av, MediaKind::VideoWithSound);
+    LV_MEDIA_FILE(sound, MediaKind::SoundOnly);
+    auto p = MediaPlayer::Create();
+    EventLog log;
+    log.Attach(*p);
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int step = 0; step < 300; ++step) {
+        switch (next(12)) {
+            case 0: p->OpenMedia(MediaPathType::AbsolutePathOrUrl, next(2) ? av : sound, next(2) == 0); break;
+            case 1: p->CloseMedia(); break;
+            case 2: case 3: p->Play(); break;
+            case 4: p->Pause(); break;
+            case 5: p->Stop(); break;
+            case 6: p->Rewind(); break;
+            case 7: p->Seek(next(4000)); break;
+            case 8: p->SeekFast(next(4000)); break;
+            case 9: p->SetLooping(next(2) == 0); break;
+            default: break;
+        }
+        const int frames = static_cast<int>(next(6));
+        for (int i = 0; i < frames; ++i) Engine::Frame();
+        if (next(4) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_GE(p->CurrentTimeMs(), 0.0);
+        ASSERT_LE(p->CurrentTimeMs(), p->DurationMs());
+        ASSERT_FALSE(p->IsPlaying() && !p->IsOpened());
+        ASSERT_FALSE(p->IsPlaying() && p->IsFinished());
+    }
+    for (auto id : log.threads) ASSERT_EQ(id, std::this_thread::get_id());
+    // Still fully usable afterwards.
+    p->SetLooping(false);
+    ASSERT_TRUE(OpenPaused(*p, av));
+    p->Play();
+    RunSeconds(0.5);
+    EXPECT_NEAR(p->CurrentTimeMs(), 500.0, 1.0);
+}
+
 TEST_F(MediaPlayerTest, KeepsRunningAfterAnEngineReset) {
     LV_MEDIA_FILE(path, MediaKind::VideoOnly);
     auto p = MediaPlayer::Create();
