@@ -19,6 +19,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Ui.h"
 
 namespace lv {
 
@@ -535,6 +536,8 @@ bool Renderer::ReadFrame(Texture& out, std::string* why) {
         return false;
     }
     State& s = *gState;
+    // Outside a frame (a script's screenshot) the layout may lag behind a change.
+    Ui::RunLayout();
     std::string reason;
     if (!RenderFrame(s, reason)) {
         SetWhy(why, reason);

@@ -15,7 +15,10 @@
 #include "platform/image/Texture.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SceneRenderers.h"
+#include "platform/render/Font.h"
+#include "platform/render/TextLayout.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/Text.h"
@@ -343,6 +346,35 @@ TEST_F(RendererTest, TextInksInsideItsRectangleOnly) {
     text->color = Color(1, 1, 1, 0);
     Draw();
     EXPECT_EQ(InkIn(box), 0) << "a transparent text leaves no ink";
+}
+
+TEST_F(RendererTest, FramesReadOutsideAFrameShowTheCurrentLayout) {
+    // A label that sizes itself to its text, with a backdrop filling it.
+    Canvas* canvas = ScreenCanvas();
+    Object* label = Place(canvas->GetObject(), "Label", {4, 50, 10, 30});
+    auto* text = label->AddComponent<Text>();
+    text->SetFontSize(20);
+    text->wrap = false;
+    text->color = Color(1, 1, 1, 0);
+    auto* fitter = label->AddComponent<ContentSizeFitter>();
+    fitter->SetHorizontalFit(FitMode::PreferredSize);
+    Object* backdrop = Ui::Create("Backdrop", label);
+    Ui::RectOf(backdrop)->Stretch();
+    backdrop->AddComponent<Image>()->color = Color(1, 0, 0);
+    text->SetText("Hi");
+    Draw();
+    const int narrow = InkIn({0, 0, kSize, kSize});
+
+    text->SetText("Hello there");  // no frame runs before the picture
+    std::string why;
+    ASSERT_TRUE(Renderer::ReadFrame(_frame, &why)) << why;
+    const int wide = InkIn({0, 0, kSize, kSize});
+    // The width follows the real font metrics (the renderer's measurer), not an estimate.
+    TextStyle style;
+    style.fontSize = 20;
+    const float expected = MeasureText(*FontAtlas::Shared(), "Hello there", style).x;
+    EXPECT_GT(wide, narrow * 2);
+    EXPECT_NEAR(static_cast<float>(wide) / 30.f, expected, 2.f);
 }
 
 TEST_F(RendererTest, MaskClipsItsChildrenToItsRectangle) {
