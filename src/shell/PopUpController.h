@@ -69,8 +69,12 @@ public:
     // The pop-up shown now (null when none).
     Object* Current() const;
 
-    // Forgets the open state (tests; Engine::Reset destroys the layer but not the flag).
-    static void ResetForTests() { _isActive = false; }
+    // Forgets the open state and the listeners (tests: Engine::Reset destroys the layer
+    // but not these).
+    static void ResetForTests() {
+        _isActive = false;
+        OnPanelSet.Clear();
+    }
 
 protected:
     void Awake() override;
