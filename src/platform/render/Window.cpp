@@ -209,6 +209,16 @@ WindowEvents Window::PumpEvents() {
     if (ev.resized) {
         SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(_window), &_width, &_height);
     }
+    // Enter and leave events only come with motion; SDL's focus also knows a pointer that
+    // was over the window when it opened.
+    if (SDL_GetMouseFocus() == static_cast<SDL_Window*>(_window)) {
+        if (!_mouseInside) {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            _mouse = {static_cast<float>(x), static_cast<float>(y)};
+        }
+        _mouseInside = true;
+    }
     ev.mouse = _mouse;
     ev.mouseInside = _mouseInside;
     for (int i = 0; i < 3; ++i) ev.mouseDown[i] = _mouseDown[i];

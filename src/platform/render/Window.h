@@ -47,7 +47,7 @@ struct WindowEvents {
     std::string text;           // typed text, UTF-8
     Vec2 mouse;                 // window pixels, origin top left
     Vec2 mouseDelta;            // motion since the last pump, window pixels (y down)
-    bool mouseInside = false;
+    bool mouseInside = false;   // the pointer is over the window
     bool mouseDown[3] = {false, false, false};
     Vec2 wheel;                 // scroll steps (y > 0: away from the user)
     bool resized = false;

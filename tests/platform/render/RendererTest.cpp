@@ -2,6 +2,7 @@
 // renderer) and checks the pixels.
 #include "platform/render/Renderer.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -468,6 +469,61 @@ TEST_F(RendererTest, WorldSpaceCanvasIsPlacedInFrontOfTheViewer) {
     Box(ScreenCanvas()->GetObject(), {60, 60, 8, 8}, Color(0, 1, 0));
     Draw();
     ExpectColor(At(64, 64), kGreen, "overlay");
+}
+
+TEST_F(RendererTest, PumpedEventsCarryKeysButtonsWheelTextAndQuit) {
+    Renderer::PumpEvents();  // drain what the window said when it opened
+    auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); };
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    push(e);
+    e.type = SDL_KEYUP;
+    push(e);
+    e = {};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 30;
+    e.motion.y = 20;
+    e.motion.xrel = 5;
+    e.motion.yrel = -2;
+    push(e);
+    e = {};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_RIGHT;
+    e.button.x = 40;
+    e.button.y = 10;
+    push(e);
+    e = {};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = 2;
+    push(e);
+    e = {};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", "h\xC3\xA9");
+    push(e);
+
+    WindowEvents ev = Renderer::PumpEvents();
+    ASSERT_EQ(ev.keys.size(), 2u);
+    EXPECT_EQ(ev.keys[0].key, WindowKey::Escape);
+    EXPECT_TRUE(ev.keys[0].down);
+    EXPECT_FALSE(ev.keys[1].down);
+    ASSERT_EQ(ev.buttons.size(), 1u);
+    EXPECT_EQ(ev.buttons[0].button, 1);
+    EXPECT_TRUE(ev.mouseDown[1]);
+    EXPECT_FALSE(ev.mouseDown[0]);
+    EXPECT_EQ(ev.mouse, (Vec2{40, 10}));
+    EXPECT_EQ(ev.ScreenMouse(), (Vec2{40, kSize - 10}));
+    EXPECT_EQ(ev.mouseDelta, (Vec2{5, -2}));
+    EXPECT_EQ(ev.wheel.y, 2);
+    EXPECT_EQ(ev.text, "h\xC3\xA9");
+    EXPECT_FALSE(ev.quit);
+
+    // The button stays down across pumps until it is released.
+    EXPECT_TRUE(Renderer::PumpEvents().mouseDown[1]);
+    e = {};
+    e.type = SDL_QUIT;
+    push(e);
+    EXPECT_TRUE(Renderer::PumpEvents().quit);
 }
 
 TEST_F(RendererTest, ScreenshotWritesTheFrameAsAPng) {
