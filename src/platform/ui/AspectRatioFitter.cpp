@@ -19,7 +19,10 @@ void AspectRatioFitter::SetAspectRatio(float r) {
     Ui::RectOf(GetObject())->MarkLayoutDirty();
 }
 
-void AspectRatioFitter::OnEnable() { Ui::RectOf(GetObject())->MarkLayoutDirty(); }
+void AspectRatioFitter::OnEnable() {
+    UiBehaviour::OnEnable();
+    Ui::RectOf(GetObject())->MarkLayoutDirty();
+}
 
 void AspectRatioFitter::ApplyLayout(Axis axis) {
     RectTransform* rt = Ui::RectOf(GetObject());

@@ -1,14 +1,14 @@
 #pragma once
 // Keeps its rectangle at a width / height ratio: one side follows the other, or the
 // rectangle fits inside (or covers) its parent.
-#include "platform/engine/Component.h"
+#include "platform/ui/UiBehaviour.h"
 #include "platform/ui/Layout.h"
 
 namespace lv {
 
 enum class AspectMode { None, WidthControlsHeight, HeightControlsWidth, FitInParent, EnvelopeParent };
 
-class AspectRatioFitter : public Component, public ILayoutController {
+class AspectRatioFitter : public UiBehaviour, public ILayoutController {
 public:
     AspectMode GetAspectMode() const { return _mode; }
     void SetAspectMode(AspectMode m);

@@ -22,11 +22,15 @@ void Canvas::Awake() {
 }
 
 void Canvas::OnEnable() {
+    UiBehaviour::OnEnable();
     EnabledCanvases().push_back(this);
     _dirty = true;
 }
 
-void Canvas::OnDisable() { std::erase(EnabledCanvases(), this); }
+void Canvas::OnDisable() {
+    UiBehaviour::OnDisable();
+    std::erase(EnabledCanvases(), this);
+}
 
 std::vector<Canvas*> Canvas::Roots() {
     std::vector<Canvas*> out;
@@ -35,16 +39,23 @@ std::vector<Canvas*> Canvas::Roots() {
     return out;
 }
 
+namespace {
+Canvas* CanvasOn(const Object* o) {
+    if (auto* rt = RectTransform::Of(o)) return rt->CanvasHere();
+    return o->GetComponent<Canvas>();
+}
+}  // namespace
+
 bool Canvas::IsRootCanvas() const {
     for (Object* o = GetObject()->Parent(); o; o = o->Parent())
-        if (o->GetComponent<Canvas>()) return false;
+        if (CanvasOn(o)) return false;
     return true;
 }
 
 Canvas* Canvas::RootCanvas() {
     Canvas* found = this;
     for (Object* o = GetObject()->Parent(); o; o = o->Parent())
-        if (auto* c = o->GetComponent<Canvas>()) found = c;
+        if (auto* c = CanvasOn(o)) found = c;
     return found;
 }
 
@@ -73,11 +84,11 @@ float Canvas::ScaleFactor() const {
 int Canvas::EffectiveSortingOrder() const {
     if (IsRootCanvas() || overrideSorting) return _sortingOrder;
     for (Object* o = GetObject()->Parent(); o; o = o->Parent())
-        if (auto* c = o->GetComponent<Canvas>()) return c->EffectiveSortingOrder();
+        if (auto* c = CanvasOn(o)) return c->EffectiveSortingOrder();
     return _sortingOrder;
 }
 
-RectTransform* Canvas::GetRectTransform() const { return GetObject()->GetComponent<RectTransform>(); }
+RectTransform* Canvas::GetRectTransform() const { return RectTransform::Of(GetObject()); }
 
 bool Canvas::RayToCanvas(Vec3 origin, Vec3 direction, Vec2& canvasPoint, float& distance, bool frontOnly) const {
     const Vec3 dir = direction.Normalized();

@@ -6,7 +6,7 @@
 // takes its parent's mode and may override the sorting order.
 #include <vector>
 
-#include "platform/engine/Component.h"
+#include "platform/ui/UiBehaviour.h"
 #include "platform/engine/Math.h"
 
 namespace lv {
@@ -19,7 +19,7 @@ enum class ScaleMode {
     ScaleWithScreenSize  // reference resolution and width/height match
 };
 
-class Canvas : public Component {
+class Canvas : public UiBehaviour {
 public:
     RenderMode GetRenderMode() const;  // of the root canvas
     void SetRenderMode(RenderMode mode);

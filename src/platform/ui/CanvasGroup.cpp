@@ -1,6 +1,7 @@
 #include "platform/ui/CanvasGroup.h"
 
 #include "platform/engine/Object.h"
+#include "platform/ui/RectTransform.h"
 
 namespace lv {
 
@@ -9,11 +10,21 @@ namespace {
 template <class F> void ForGroups(const Object* obj, F&& f) {
     for (const Object* o = obj; o; o = o->Parent()) {
         bool stop = false;
-        for (auto& c : o->Components()) {
-            if (!c->IsAlive() || !c->Enabled()) continue;
-            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get())) {
-                f(*g);
-                stop = stop || g->ignoreParentGroups;
+        const RectTransform* rt = RectTransform::Of(o);
+        if (rt && o->ActiveInHierarchy()) {
+            for (const UiPart& p : rt->Parts())
+                if (p.group) {
+                    f(*p.group);
+                    stop = stop || p.group->ignoreParentGroups;
+                }
+        } else {
+            // Inactive objects list no parts.
+            for (auto& c : o->Components()) {
+                if (!c->IsAlive() || !c->Enabled()) continue;
+                if (auto* g = dynamic_cast<const CanvasGroup*>(c.get())) {
+                    f(*g);
+                    stop = stop || g->ignoreParentGroups;
+                }
             }
         }
         if (stop) return;

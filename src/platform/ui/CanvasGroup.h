@@ -1,13 +1,13 @@
 #pragma once
 // A fade group: opacity, interactivity and input blocking for an object and everything below.
 // Nested groups multiply their alpha and AND their flags, up to a group that ignores its parents.
-#include "platform/engine/Component.h"
+#include "platform/ui/UiBehaviour.h"
 
 namespace lv {
 
 class Object;
 
-class CanvasGroup : public Component {
+class CanvasGroup : public UiBehaviour {
 public:
     float alpha = 1;
     bool interactable = true;

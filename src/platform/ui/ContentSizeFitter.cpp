@@ -15,7 +15,10 @@ void ContentSizeFitter::SetVerticalFit(FitMode m) {
     Ui::RectOf(GetObject())->MarkLayoutDirty();
 }
 
-void ContentSizeFitter::OnEnable() { Ui::RectOf(GetObject())->MarkLayoutDirty(); }
+void ContentSizeFitter::OnEnable() {
+    UiBehaviour::OnEnable();
+    Ui::RectOf(GetObject())->MarkLayoutDirty();
+}
 
 void ContentSizeFitter::ApplyLayout(Axis axis) {
     RectTransform* rt = Ui::RectOf(GetObject());

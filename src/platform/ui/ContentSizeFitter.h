@@ -1,13 +1,13 @@
 #pragma once
 // Sizes its own rectangle to what its content asks for (a text, a layout group).
-#include "platform/engine/Component.h"
+#include "platform/ui/UiBehaviour.h"
 #include "platform/ui/Layout.h"
 
 namespace lv {
 
 enum class FitMode { Unconstrained, MinSize, PreferredSize };
 
-class ContentSizeFitter : public Component, public ILayoutController {
+class ContentSizeFitter : public UiBehaviour, public ILayoutController {
 public:
     FitMode HorizontalFit() const { return _fit[0]; }
     FitMode VerticalFit() const { return _fit[1]; }

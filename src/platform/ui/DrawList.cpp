@@ -43,7 +43,8 @@ void Walk(Object* o, DrawItem state, const Frame& parent, const Rect& rootRect, 
     if (!o->ActiveInHierarchy()) return;
     Frame f;
     CanvasTransform canvasT;
-    if (auto* rt = o->GetComponent<RectTransform>()) {
+    RectTransform* rt = RectTransform::Of(o);
+    if (rt) {
         f.hasRect = true;
         if (isRoot) {
             f.rect = rootRect;
@@ -62,13 +63,13 @@ void Walk(Object* o, DrawItem state, const Frame& parent, const Rect& rootRect, 
         }
         canvasT = parent.hasRect || isRoot ? ToCanvas(f.toRoot, rootRect) : rt->GetCanvasTransform();
     }
-    const auto& comps = o->Components();
-    for (auto& c : comps) {
-        if (!c->IsAlive() || !c->Enabled()) continue;
-        if (auto* g = dynamic_cast<CanvasGroup*>(c.get())) {
+    static const std::vector<UiPart> kNone;
+    const std::vector<UiPart>& parts = rt ? rt->Parts() : kNone;
+    for (const UiPart& part : parts) {
+        if (auto* g = part.group) {
             state.groupAlpha = g->ignoreParentGroups ? g->alpha : state.groupAlpha * g->alpha;
             state.blocksRaycasts = g->ignoreParentGroups ? g->blocksRaycasts : state.blocksRaycasts && g->blocksRaycasts;
-        } else if (dynamic_cast<RectMask*>(c.get()) && f.hasRect) {
+        } else if (part.mask) {
             const Vec2 a = canvasT.Apply({f.rect.xMin(), f.rect.yMin()}), b = canvasT.Apply({f.rect.xMax(), f.rect.yMax()});
             const Vec2 a2 = canvasT.Apply({f.rect.xMin(), f.rect.yMax()}), b2 = canvasT.Apply({f.rect.xMax(), f.rect.yMin()});
             const float x0 = std::min({a.x, b.x, a2.x, b2.x}), x1 = std::max({a.x, b.x, a2.x, b2.x});
@@ -76,20 +77,17 @@ void Walk(Object* o, DrawItem state, const Frame& parent, const Rect& rootRect, 
             const Rect r{x0, y0, x1 - x0, y1 - y0};
             state.clip = state.clipped ? Intersect(state.clip, r) : r;
             state.clipped = true;
-        } else if (auto* cv = dynamic_cast<Canvas*>(c.get()); cv && !isRoot && cv->overrideSorting) {
+        } else if (Canvas* cv = part.canvas; cv && !isRoot && cv->overrideSorting) {
             state.sortingOrder = cv->SortingOrder();
         }
     }
-    if (f.hasRect)
-        for (auto& c : comps) {
-            if (!c->IsAlive() || !c->IsActiveAndEnabled()) continue;
-            if (auto* g = dynamic_cast<Graphic*>(c.get())) {
-                DrawItem item = state;
-                item.graphic = g;
-                item.rect = f.rect;
-                item.transform = canvasT;
-                out.push_back(item);
-            }
+    for (const UiPart& part : parts)
+        if (part.graphic) {
+            DrawItem item = state;
+            item.graphic = part.graphic;
+            item.rect = f.rect;
+            item.transform = canvasT;
+            out.push_back(item);
         }
     for (size_t i = 0; i < o->Children().size(); ++i) Walk(o->Children()[i], state, f, rootRect, out, false);
 }

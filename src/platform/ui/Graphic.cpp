@@ -17,8 +17,10 @@ float Graphic::EffectiveAlpha() const { return color.a * CanvasGroup::EffectiveA
 
 bool Graphic::IsVisible() const {
     if (!IsActiveAndEnabled() || EffectiveAlpha() <= 0) return false;
-    Canvas* c = GetCanvas();
-    return !c || c->IsActiveAndEnabled();
+    // A switched-off canvas above hides everything below it.
+    for (const Object* o = GetObject(); o; o = o->Parent())
+        if (auto* c = o->GetComponent<Canvas>(); c && !c->Enabled()) return false;
+    return true;
 }
 
 }  // namespace lv

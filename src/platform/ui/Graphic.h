@@ -1,6 +1,6 @@
 #pragma once
 // Base of everything drawn: a colour and whether it catches pointer rays.
-#include "platform/engine/Component.h"
+#include "platform/ui/UiBehaviour.h"
 #include "platform/engine/Math.h"
 
 namespace lv {
@@ -8,7 +8,7 @@ namespace lv {
 class Canvas;
 class RectTransform;
 
-class Graphic : public Component {
+class Graphic : public UiBehaviour {
 public:
     Color color = Color::White();
     bool raycastTarget = true;

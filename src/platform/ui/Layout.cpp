@@ -11,9 +11,8 @@ float Query(const RectTransform* rt, float (ILayoutElement::*get)(Axis) const, A
     if (!rt) return fallback;
     float value = fallback;
     int priority = -1000000;
-    for (auto& c : rt->GetObject()->Components()) {
-        if (!c->IsAlive() || !c->IsActiveAndEnabled()) continue;
-        auto* e = dynamic_cast<const ILayoutElement*>(c.get());
+    for (const UiPart& part : rt->Parts()) {
+        const ILayoutElement* e = part.element;
         if (!e) continue;
         const float v = (e->*get)(axis);
         if (v < 0) continue;
@@ -40,9 +39,10 @@ float LayoutUtility::FlexibleSize(const RectTransform* rt, Axis axis) {
 }
 
 bool LayoutUtility::IgnoresLayout(const Object* obj) {
-    for (auto& c : obj->Components())
-        if (c->IsAlive() && c->IsActiveAndEnabled())
-            if (auto* e = dynamic_cast<const LayoutElement*>(c.get()); e && e->ignoreLayout) return true;
+    const RectTransform* rt = RectTransform::Of(obj);
+    if (!rt) return false;
+    for (const UiPart& part : rt->Parts())
+        if (auto* e = dynamic_cast<const LayoutElement*>(part.element); e && e->ignoreLayout) return true;
     return false;
 }
 

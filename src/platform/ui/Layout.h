@@ -12,6 +12,7 @@ class Object;
 class RectTransform;
 
 // Something that reports sizes for layouts (texts, images, layout groups, LayoutElement).
+// Implementers derive from UiBehaviour too, so that the layout finds them.
 struct ILayoutElement {
     virtual ~ILayoutElement() = default;
     // Values below 0 mean "no opinion".

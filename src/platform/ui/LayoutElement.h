@@ -1,11 +1,11 @@
 #pragma once
 // Overrides the sizes that layouts read from an object, or takes it out of its parent's layout.
-#include "platform/engine/Component.h"
+#include "platform/ui/UiBehaviour.h"
 #include "platform/ui/Layout.h"
 
 namespace lv {
 
-class LayoutElement : public Component, public ILayoutElement {
+class LayoutElement : public UiBehaviour, public ILayoutElement {
 public:
     bool ignoreLayout = false;
     // Below 0: not set (the object's other elements decide).

@@ -17,7 +17,7 @@ std::vector<LayoutGroup*>& Groups() {
 void LayoutGroup::SetPadding(RectOffset p) { _padding = p; MarkLayoutDirty(); }
 void LayoutGroup::SetChildAlignment(TextAnchor a) { _alignment = a; MarkLayoutDirty(); }
 
-RectTransform* LayoutGroup::GetRectTransform() const { return GetObject()->GetComponent<RectTransform>(); }
+RectTransform* LayoutGroup::GetRectTransform() const { return RectTransform::Of(GetObject()); }
 
 void LayoutGroup::MarkLayoutDirty() const {
     if (auto* rt = GetRectTransform()) rt->MarkLayoutDirty();
@@ -27,19 +27,21 @@ std::vector<RectTransform*> LayoutGroup::RectChildren() const {
     std::vector<RectTransform*> out;
     for (Object* ch : GetObject()->Children()) {
         if (!ch->ActiveInHierarchy() || ch->IsDestroyPending()) continue;
-        auto* rt = ch->GetComponent<RectTransform>();
+        auto* rt = RectTransform::Of(ch);
         if (rt && !LayoutUtility::IgnoresLayout(ch)) out.push_back(rt);
     }
     return out;
 }
 
 void LayoutGroup::OnEnable() {
+    UiBehaviour::OnEnable();
     Groups().push_back(this);
     _seen.clear();
     MarkLayoutDirty();
 }
 
 void LayoutGroup::OnDisable() {
+    UiBehaviour::OnDisable();
     std::erase(Groups(), this);
     MarkLayoutDirty();
 }

@@ -4,7 +4,7 @@
 // that list (a child added, moved, removed) is noticed before the next layout pass.
 #include <vector>
 
-#include "platform/engine/Component.h"
+#include "platform/ui/UiBehaviour.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Text.h"
 
@@ -17,7 +17,7 @@ struct RectOffset {
     bool operator==(const RectOffset&) const = default;
 };
 
-class LayoutGroup : public Component, public ILayoutElement, public ILayoutController {
+class LayoutGroup : public UiBehaviour, public ILayoutElement, public ILayoutController {
 public:
     const RectOffset& Padding() const { return _padding; }
     void SetPadding(RectOffset p);

@@ -1,9 +1,9 @@
 #pragma once
 // Clips everything below this object to its rectangle (drawing and pointer hits).
-#include "platform/engine/Component.h"
+#include "platform/ui/UiBehaviour.h"
 
 namespace lv {
 
-class RectMask : public Component {};
+class RectMask : public UiBehaviour {};
 
 }  // namespace lv

@@ -1,10 +1,16 @@
 #include "platform/ui/RectTransform.h"
 
 #include <cmath>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/Object.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/UiBehaviour.h"
 
 namespace lv {
 
@@ -14,7 +20,7 @@ float& At(Vec2& v, int i) { return i == 0 ? v.x : v.y; }
 
 // The root canvas's own rectangle size, or nothing when `rt` is not a root canvas.
 bool RootCanvasSize(const RectTransform* rt, Vec2& size) {
-    auto* canvas = rt->GetObject()->GetComponent<Canvas>();
+    auto* canvas = rt->CanvasHere();
     if (!canvas || !canvas->IsRootCanvas()) return false;
     if (canvas->GetRenderMode() == RenderMode::WorldSpace) {
         size = rt->SizeDelta();
@@ -25,6 +31,45 @@ bool RootCanvasSize(const RectTransform* rt, Vec2& size) {
     return true;
 }
 }  // namespace
+
+RectTransform* RectTransform::Of(const Object* obj) {
+    if (!obj) return nullptr;
+    const auto& cs = obj->Components();
+    if (!cs.empty()) {
+        // The class is final: the same type name means the same type. (A name copied into
+        // another library only takes the slow path below.)
+        Component* c = cs.front().get();
+        if (typeid(*c).name() == typeid(RectTransform).name() && c->IsAlive()) return static_cast<RectTransform*>(c);
+    }
+    return obj->GetComponent<RectTransform>();
+}
+
+void RectTransform::AddPart(UiBehaviour* b) {
+    for (const UiPart& p : _parts)
+        if (p.behaviour == b) return;
+    UiPart p;
+    p.behaviour = b;
+    p.graphic = dynamic_cast<Graphic*>(b);
+    p.group = dynamic_cast<CanvasGroup*>(b);
+    p.canvas = dynamic_cast<Canvas*>(b);
+    p.controller = dynamic_cast<ILayoutController*>(b);
+    p.element = dynamic_cast<ILayoutElement*>(b);
+    p.mask = dynamic_cast<RectMask*>(b) != nullptr;
+    _parts.push_back(p);
+}
+
+void RectTransform::RemovePart(UiBehaviour* b) {
+    std::erase_if(_parts, [b](const UiPart& p) { return p.behaviour == b; });
+}
+
+Canvas* RectTransform::CanvasHere() const {
+    const Object* o = GetObject();
+    // Parts are listed only on active objects; elsewhere look the slow way.
+    if (!o->ActiveInHierarchy()) return o->GetComponent<Canvas>();
+    for (const UiPart& p : _parts)
+        if (p.canvas) return p.canvas;
+    return nullptr;
+}
 
 void RectTransform::SetAnchorMin(Vec2 v) { _anchorMin = v; MarkLayoutDirty(); }
 void RectTransform::SetAnchorMax(Vec2 v) { _anchorMax = v; MarkLayoutDirty(); }
@@ -113,13 +158,17 @@ Vec2 RectTransform::LocalPivotPosition() const {
 
 RectTransform* RectTransform::ParentRect() const {
     Object* parent = GetObject() ? GetObject()->Parent() : nullptr;
-    return parent ? parent->GetComponent<RectTransform>() : nullptr;
+    return parent ? Of(parent) : nullptr;
 }
 
 Canvas* RectTransform::RootCanvas() const {
     Canvas* found = nullptr;
-    for (Object* o = GetObject(); o; o = o->Parent())
-        if (auto* c = o->GetComponent<Canvas>()) found = c;
+    for (Object* o = GetObject(); o; o = o->Parent()) {
+        Canvas* c = nullptr;
+        if (auto* rt = Of(o)) c = rt->CanvasHere();
+        else c = o->GetComponent<Canvas>();
+        if (c) found = c;
+    }
     return found;
 }
 
@@ -128,7 +177,7 @@ void RectTransform::MarkLayoutDirty() const {
 }
 
 bool RectTransform::IsTopRect() const {
-    auto* canvas = GetObject()->GetComponent<Canvas>();
+    auto* canvas = CanvasHere();
     return (canvas && canvas->IsRootCanvas()) || !ParentRect();
 }
 
@@ -204,7 +253,7 @@ void RectTransform::GetWorldCorners(Vec3 out[4]) const {
     const Rect r = GetRect();
     const Vec2 local[4] = {{r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
     const RectTransform* top = TopRect(this);
-    Canvas* canvas = top->GetObject()->GetComponent<Canvas>();
+    Canvas* canvas = top->CanvasHere();
     const bool screen = canvas && canvas->GetRenderMode() == RenderMode::ScreenSpaceOverlay;
     for (int i = 0; i < 4; ++i) {
         if (screen) {

@@ -3,12 +3,31 @@
 // position and size relative to the anchors. Rectangles are computed on demand from the
 // parent chain, so they are always current; the layout pass only moves and sizes children
 // of layout groups and fitters, and copies each pivot position into the object's transform.
+#include <vector>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
 namespace lv {
 
 class Canvas;
+class CanvasGroup;
+class Graphic;
+class Object;
+class UiBehaviour;
+struct ILayoutController;
+struct ILayoutElement;
+
+// An enabled UI component of the object, with what it is.
+struct UiPart {
+    UiBehaviour* behaviour = nullptr;
+    Graphic* graphic = nullptr;
+    CanvasGroup* group = nullptr;
+    Canvas* canvas = nullptr;
+    ILayoutController* controller = nullptr;
+    ILayoutElement* element = nullptr;
+    bool mask = false;
+};
 
 // Local point → canvas coordinates: origin + axisX * x + axisY * y.
 struct CanvasTransform {
@@ -21,8 +40,17 @@ struct CanvasTransform {
 enum class Axis { Horizontal = 0, Vertical = 1 };
 enum class Edge { Left, Right, Top, Bottom };
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
+    // The RectTransform of `obj` (null when it has none); quick when it is the first component.
+    static RectTransform* Of(const Object* obj);
+    // The enabled UI components of this object, in the order they were enabled.
+    const std::vector<UiPart>& Parts() const { return _parts; }
+    void AddPart(UiBehaviour* b);
+    void RemovePart(UiBehaviour* b);
+    // The canvas component on this object (enabled), or null.
+    Canvas* CanvasHere() const;
+
     Vec2 AnchorMin() const { return _anchorMin; }
     Vec2 AnchorMax() const { return _anchorMax; }
     Vec2 Pivot() const { return _pivot; }
@@ -88,6 +116,7 @@ private:
 
     Vec2 _anchorMin{0.5f, 0.5f}, _anchorMax{0.5f, 0.5f}, _pivot{0.5f, 0.5f};
     Vec2 _anchoredPosition{}, _sizeDelta{100, 100};
+    std::vector<UiPart> _parts;
 };
 
 }  // namespace lv

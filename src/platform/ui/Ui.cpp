@@ -26,16 +26,18 @@ constexpr int kClickPointer = 0x7ffffff0;
 
 void LayoutTree(Object* o) {
     if (!o->ActiveInHierarchy()) return;
-    if (auto* rt = o->GetComponent<RectTransform>()) {
+    if (auto* rt = RectTransform::Of(o)) {
         // Fitters size the object before its group places the children; widths before heights.
-        for (Axis axis : {Axis::Horizontal, Axis::Vertical})
-            for (bool selfSizing : {true, false})
-                for (size_t i = 0; i < o->Components().size(); ++i) {
-                    Component* c = o->Components()[i].get();
-                    if (!c->IsAlive() || !c->IsActiveAndEnabled()) continue;
-                    if (auto* lc = dynamic_cast<ILayoutController*>(c); lc && lc->SizesSelf() == selfSizing) lc->ApplyLayout(axis);
-                }
-        auto* canvas = o->GetComponent<Canvas>();
+        bool any = false;
+        for (const UiPart& p : rt->Parts()) any = any || p.controller;
+        if (any)
+            for (Axis axis : {Axis::Horizontal, Axis::Vertical})
+                for (bool selfSizing : {true, false})
+                    for (size_t i = 0; i < rt->Parts().size(); ++i) {
+                        ILayoutController* lc = rt->Parts()[i].controller;
+                        if (lc && lc->SizesSelf() == selfSizing) lc->ApplyLayout(axis);
+                    }
+        auto* canvas = rt->CanvasHere();
         if (canvas && canvas->IsRootCanvas()) {
             if (canvas->GetRenderMode() == RenderMode::ScreenSpaceOverlay) {
                 // The transform maps canvas-local points to screen pixels.
@@ -93,7 +95,7 @@ Canvas* Ui::CreateCanvas(std::string name, RenderMode mode) {
 
 RectTransform* Ui::RectOf(Object* obj) {
     if (!obj) return nullptr;
-    if (auto* rt = obj->GetComponent<RectTransform>()) return rt;
+    if (auto* rt = RectTransform::Of(obj)) return rt;
     return obj->AddComponent<RectTransform>();
 }
 
@@ -177,8 +179,8 @@ bool Ui::IsVisible(const Object* obj) {
     if (!obj || !obj->IsAlive() || !obj->ActiveInHierarchy()) return false;
     if (CanvasGroup::EffectiveAlpha(obj) <= 0) return false;
     if (auto* g = obj->GetComponent<Graphic>()) return g->IsVisible();
-    if (auto* rt = obj->GetComponent<RectTransform>())
-        if (Canvas* c = rt->RootCanvas()) return c->IsActiveAndEnabled();
+    for (const Object* o = obj; o; o = o->Parent())
+        if (auto* c = o->GetComponent<Canvas>(); c && !c->Enabled()) return false;
     return true;
 }
 

@@ -29,7 +29,7 @@ protected:
 };
 
 // Counts how often the layout pass reaches it.
-class PassCounter : public Component, public ILayoutController {
+class PassCounter : public UiBehaviour, public ILayoutController {
 public:
     int passes = 0;
     void ApplyLayout(Axis axis) override { passes += axis == Axis::Horizontal; }
