@@ -21,6 +21,7 @@ namespace lv {
 namespace {
 constexpr size_t kMaxQueuedBytes = 16u << 20;
 constexpr size_t kFrameQueue = 3;
+constexpr size_t kRawQueue = 2;
 constexpr double kAudioAhead = 0.5;     // seconds of converted sound kept ready
 constexpr double kBufferTarget = 2.0;   // seconds ahead that count as fully buffered
 constexpr double kLateDrop = 0.1;       // pictures this far behind the clock are skipped
@@ -45,6 +46,17 @@ struct VFrame {
     double pts = 0;
     int serial = 0;
 };
+
+struct RawFrame {
+    AVFrame* frame = nullptr;
+    double pts = 0;
+    int serial = 0;
+};
+
+void FreeRaw(std::deque<RawFrame>& q) {
+    for (auto& r : q) av_frame_free(&r.frame);
+    q.clear();
+}
 
 struct AChunk {
     std::vector<float> samples;  // interleaved stereo at the mixer's rate
@@ -86,6 +98,8 @@ struct FfmpegPlayer::Session : AudioSource {
     double seekTarget = 0;
     double bufferedUntil = 0;
     std::deque<double> loopStarts;  // timeline times where the demuxer started over
+    std::deque<RawFrame> raw;  // decoded, waiting for conversion
+    bool converting = false;
     std::deque<VFrame> frames;
     std::vector<std::vector<uint8_t>> pool;
     double clock = 0;  // published by the main thread, for skipping late pictures
@@ -99,7 +113,7 @@ struct FfmpegPlayer::Session : AudioSource {
     int audioSerial = 0;
     bool audioActive = false;
 
-    std::thread demuxer, videoThread, audioThread;
+    std::thread demuxer, videoThread, convertThread, audioThread;
 
     static int Interrupt(void* self) { return static_cast<Session*>(self)->abort.load() ? 1 : 0; }
 
@@ -109,7 +123,10 @@ struct FfmpegPlayer::Session : AudioSource {
 
     void Demux() {
         if (!Open()) return;
-        if (vdec) videoThread = std::thread([this] { DecodeVideo(); });
+        if (vdec) {
+            videoThread = std::thread([this] { DecodeVideo(); });
+            convertThread = std::thread([this] { ConvertVideo(); });
+        }
         if (adec) audioThread = std::thread([this] { DecodeAudio(); });
         AVPacket* pkt = av_packet_alloc();
         int mySerial = 0;
@@ -276,7 +293,6 @@ struct FfmpegPlayer::Session : AudioSource {
 
     void DecodeVideo() {
         AVFrame* frame = av_frame_alloc();
-        SwsContext* sws = nullptr;
         int decSerial = 0, drops = 0;
         double dropBefore = kNoDrop;
         bool firstOfSerial = true;
@@ -299,29 +315,18 @@ struct FfmpegPlayer::Session : AudioSource {
                     continue;
                 }
                 drops = 0;
-                std::vector<uint8_t> buf;
-                {
-                    std::lock_guard lock(m);
-                    if (!pool.empty()) {
-                        buf = std::move(pool.back());
-                        pool.pop_back();
-                    }
-                }
-                buf.resize(static_cast<size_t>(outW) * outH * 4);
-                sws = sws_getCachedContext(sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                           outW, outH, AV_PIX_FMT_RGBA, outW < frame->width ? SWS_AREA : SWS_BILINEAR,
-                                           nullptr, nullptr, nullptr);
-                if (!sws) { av_frame_unref(frame); continue; }
-                uint8_t* dst[4] = {buf.data(), nullptr, nullptr, nullptr};
-                int stride[4] = {outW * 4, 0, 0, 0};
-                sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, stride);
-                av_frame_unref(frame);
                 firstOfSerial = false;
+                AVFrame* ready = av_frame_alloc();
+                if (!ready) { av_frame_unref(frame); continue; }
+                av_frame_move_ref(ready, frame);
                 std::unique_lock lock(m);
-                cv.wait(lock, [&] { return abort || serial != decSerial || frames.size() < kFrameQueue; });
-                if (abort || serial != decSerial) return;
-                ++decoded;
-                frames.push_back({std::move(buf), outW, outH, t, decSerial});
+                cv.wait(lock, [&] { return abort || serial != decSerial || raw.size() < kRawQueue; });
+                if (abort || serial != decSerial) {
+                    av_frame_free(&ready);
+                    return;
+                }
+                raw.push_back({ready, t, decSerial});
+                cv.notify_all();
             }
         };
         Packet p;
@@ -350,9 +355,61 @@ struct FfmpegPlayer::Session : AudioSource {
             receive();
             av_packet_free(&p.pkt);
         }
-        sws_freeContext(sws);
         av_frame_free(&frame);
     }
+
+    // Converts decoded pictures to RGBA beside the decoder, so decoding never waits for it.
+    void ConvertVideo() {
+        SwsContext* sws = nullptr;
+        for (;;) {
+            RawFrame rf;
+            std::vector<uint8_t> buf;
+            {
+                std::unique_lock lock(m);
+                cv.wait(lock, [&] { return abort || !raw.empty(); });
+                if (abort) break;
+                rf = raw.front();
+                raw.pop_front();
+                cv.notify_all();
+                if (rf.serial != serial) {
+                    av_frame_free(&rf.frame);
+                    continue;
+                }
+                converting = true;
+                if (!pool.empty()) {
+                    buf = std::move(pool.back());
+                    pool.pop_back();
+                }
+            }
+            AVFrame* f = rf.frame;
+            buf.resize(static_cast<size_t>(outW) * outH * 4);
+            sws = sws_getCachedContext(sws, f->width, f->height, static_cast<AVPixelFormat>(f->format), outW, outH,
+                                       AV_PIX_FMT_RGBA, outW < f->width ? SWS_AREA : SWS_BILINEAR, nullptr, nullptr,
+                                       nullptr);
+            if (sws) {
+                uint8_t* dst[4] = {buf.data(), nullptr, nullptr, nullptr};
+                int stride[4] = {outW * 4, 0, 0, 0};
+                sws_scale(sws, f->data, f->linesize, 0, f->height, dst, stride);
+            }
+            av_frame_free(&rf.frame);
+            std::unique_lock lock(m);
+            cv.wait(lock, [&] { return abort || serial != rf.serial || frames.size() < kFrameQueue; });
+            converting = false;
+            if (abort) break;
+            if (!sws || serial != rf.serial) {
+                pool.push_back(std::move(buf));
+                cv.notify_all();
+                continue;
+            }
+            ++decoded;
+            frames.push_back({std::move(buf), outW, outH, rf.pts, rf.serial});
+            cv.notify_all();
+        }
+        sws_freeContext(sws);
+    }
+
+    // Under m: no picture of the current media is left anywhere before the output queue.
+    bool VideoIdle() const { return videoEof && raw.empty() && !converting; }
 
     void DecodeAudio() {
         AVFrame* frame = av_frame_alloc();
@@ -475,6 +532,8 @@ struct FfmpegPlayer::Session : AudioSource {
         }
         if (demuxer.joinable()) demuxer.join();
         if (videoThread.joinable()) videoThread.join();
+        if (convertThread.joinable()) convertThread.join();
+        FreeRaw(raw);
         if (audioThread.joinable()) audioThread.join();
         FreeQueue(vq);
         FreeQueue(aq);
@@ -610,6 +669,7 @@ void FfmpegPlayer::StartSeek(double seconds, SeekKind kind) {
         FreeQueue(s.vq);
         FreeQueue(s.aq);
         s.queuedBytes = 0;
+        FreeRaw(s.raw);
         for (auto& f : s.frames) s.pool.push_back(std::move(f.rgba));
         s.frames.clear();
         if (s.pool.size() > kFrameQueue + 1) s.pool.resize(kFrameQueue + 1);
@@ -736,7 +796,7 @@ void FfmpegPlayer::MediaUpdate(float dt) {
     double firstPts = 0;
     auto snapshot = [&] {
         std::lock_guard lock(s.m);
-        videoEof = s.videoEof;
+        videoEof = s.VideoIdle();
         audioEof = s.audioEof;
         demuxEof = s.demuxEof;
         haveFrame = !s.frames.empty() && s.frames.front().serial == s.serial;
@@ -801,7 +861,7 @@ void FfmpegPlayer::CheckEnd() {
     } else {
         std::lock_guard lock(s.m);
         std::lock_guard alock(s.am);
-        const bool videoDone = !s.vdec || (s.videoEof && s.frames.empty());
+        const bool videoDone = !s.vdec || (s.VideoIdle() && s.frames.empty());
         const bool audioDone = !s.adec || (s.audioEof && (s.chunks.empty() || !_audioClock));
         end = s.demuxEof && videoDone && audioDone;
     }
