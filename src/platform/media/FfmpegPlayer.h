@@ -1,7 +1,7 @@
 #pragma once
-// MediaPlayer over FFmpeg. One demuxing thread and one decoding thread per stream;
-// pictures are converted to RGBA with swscale, sound resampled with swresample into the
-// mixer. The clock follows the sound on a device, the wall clock without sound, and the
+// MediaPlayer over FFmpeg. One demuxing thread, one decoding thread per stream and one
+// that converts pictures to RGBA with swscale; sound is resampled with swresample into
+// the mixer. Closing stops and joins them all; no callback runs after it. The clock follows the sound on a device, the wall clock without sound, and the
 // app's simulated clock in headless runs.
 #include <chrono>
 #include <memory>
