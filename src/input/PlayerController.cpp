@@ -2,6 +2,7 @@
 
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/xr/UiRaycasters.h"
 #include "platform/xr/XrDevice.h"
 #include "platform/xr/XrSettings.h"
@@ -55,6 +56,13 @@ int PlayerController::Apply() {
     for (SceneData* scene : {&SceneManager::ActiveSceneData(), &SceneManager::PersistentScene()})
         for (Canvas* canvas : FindAllComponents<Canvas>(scene)) canvases.push_back(canvas);
     for (Canvas* canvas : canvases) SetUpCanvas(canvas, c);
+    // Clicks aimed at world-space panels come from this rig's eye.
+    if (c.Camera) {
+        EventSystem::SetViewer([cam = c.Camera] {
+            const Camera* live = cam.Get();
+            return live ? live->GetObject()->Position() : Vec3{};
+        });
+    }
     return chosen;
 }
 

@@ -20,4 +20,7 @@ protected:
     void OnDisable() override;
 };
 
+// The editor's desktop pointer module is the standard one.
+using EditorInputModule = StandaloneInputModule;
+
 }  // namespace lv

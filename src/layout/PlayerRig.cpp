@@ -1,0 +1,135 @@
+#include "layout/PlayerRig.h"
+
+#include "input/BackController.h"
+#include "input/GyroHead.h"
+#include "input/HeadEmulator.h"
+#include "input/InputController.h"
+#include "input/OculusGoController.h"
+#include "input/OculusInputModule.h"
+#include "input/OculusXRecenter.h"
+#include "input/PlayerController.h"
+#include "layout/PopUpTemplates.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Template.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Ui.h"
+#include "platform/xr/LineRenderer.h"
+#include "platform/xr/StandaloneInputModule.h"
+#include "platform/xr/XrCameraRig.h"
+
+namespace lv {
+
+namespace {
+// Cursors draw over every panel.
+constexpr int kCursorSorting = 200;
+const Color kIdle{1, 1, 1, 0.9f};
+const Color kClick{0.35f, 0.65f, 1, 1};
+
+Camera* AddCamera(Object* o) {
+    auto* cam = o->AddComponent<Camera>();
+    cam->fieldOfView = 60;
+    return cam;
+}
+
+// A small world-space dot that never catches the pointer itself.
+Image* Cursor(const char* name, Object* parent, float size) {
+    Object* o = Object::Create(name, parent);
+    auto* canvas = o->AddComponent<Canvas>();
+    canvas->SetRenderMode(RenderMode::WorldSpace);
+    canvas->SetSortingOrder(kCursorSorting);
+    Ui::RectOf(o)->SetSizeDelta({size, size});
+    o->localScale = {0.001f, 0.001f, 0.001f};
+    Object* dot = Ui::Create("Dot", o);
+    dot->GetComponent<RectTransform>()->Stretch();
+    auto* img = dot->AddComponent<Image>();
+    img->color = kIdle;
+    img->raycastTarget = false;
+    return img;
+}
+
+Object* EditorRig(Object* parent, PlayerController* pc) {
+    Object* rig = Object::Create("EditorRig", parent);
+    rig->SetActive(false);
+    Object* cam = Object::Create("Camera", rig);
+    cam->AddComponent<HeadEmulator>();
+    pc->configurations.push_back({rig, AddCamera(cam), false});
+    rig->AddComponent<EditorInputModule>();
+    return rig;
+}
+
+Object* HeadsetRig(Object* parent, PlayerController* pc) {
+    Object* rig = Object::Create("HeadsetRig", parent);
+    rig->SetActive(false);
+    Object* space = Object::Create("TrackingSpace", rig);
+    Object* eye = Object::Create("CenterEyeAnchor", space);
+    Object* left = Object::Create("LeftHandAnchor", space);
+    Object* right = Object::Create("RightHandAnchor", space);
+    auto* tracking = rig->AddComponent<XrCameraRig>();
+    tracking->centerEyeAnchor = eye;
+    tracking->leftHandAnchor = left;
+    tracking->rightHandAnchor = right;
+    auto* recenter = rig->AddComponent<OculusXRecenter>();
+    recenter->cameraRig = rig;
+    recenter->camera = eye;
+    pc->configurations.push_back({rig, AddCamera(eye), true});
+
+    Object* pointer = Object::Create("Pointer", rig);
+    auto* module = pointer->AddComponent<OculusInputModule>();
+    auto* go = pointer->AddComponent<OculusGoController>();
+    go->inputModule = module;
+    go->idleColor = kIdle;
+    go->clickColor = kClick;
+
+    Image* handDot = Cursor("HandCursor", pointer, 24);
+    go->goController.Cursor = handDot->GetObject()->Parent();
+    go->goController.PointerMesh = handDot;
+    go->goController.LeftHandAnchor = left;
+    go->goController.RightHandAnchor = right;
+    go->goController.LaserRenderer = Object::Create("Laser", pointer)->AddComponent<LineRenderer>();
+
+    Image* gazeDot = Cursor("GazeCursor", pointer, 16);
+    Object* gazeCursor = gazeDot->GetObject()->Parent();
+    go->gazeController.Cursor = gazeCursor;
+    go->gazeController.PointerMesh = gazeDot;
+    go->gazeController.RayTransform = eye;
+    go->gazeController.InputModule = module;
+    Object* ring = Ui::Create("Clicker", gazeCursor);
+    Ui::RectOf(ring)->SetSizeDelta({48, 48});
+    auto* clicker = ring->AddComponent<Image>();
+    clicker->type = ImageType::Filled;
+    clicker->fillMethod = FillMethod::Radial360;
+    clicker->color = kClick;
+    clicker->raycastTarget = false;
+    clicker->SetFillAmount(0);
+    go->gazeController.Clicker = clicker;
+    return rig;
+}
+
+Object* PhoneRig(Object* parent, PlayerController* pc) {
+    Object* rig = Object::Create("PhoneRig", parent);
+    rig->SetActive(false);
+    Object* cam = Object::Create("Camera", rig);
+    cam->AddComponent<GyroHead>();
+    pc->configurations.push_back({rig, AddCamera(cam), false});
+    rig->AddComponent<StandaloneInputModule>()->touchMode = true;
+    return rig;
+}
+}  // namespace
+
+Object* BuildPlayerRig(Object* app) {
+    Object* services = Object::Create("Input", app);
+    services->AddComponent<InputController>();
+    services->AddComponent<BackController>()->mainPopUp = Template::Find(kMainPopUp);
+
+    Object* player = Object::Create("Player", app);
+    auto* pc = player->AddComponent<PlayerController>();
+    // In the order the controller expects: editor, headset, phone.
+    EditorRig(player, pc);
+    HeadsetRig(player, pc);
+    PhoneRig(player, pc);
+    return player;
+}
+
+}  // namespace lv
