@@ -498,7 +498,11 @@ void Renderer::Shutdown() {
 
 void Renderer::Install() {
     if (gPhaseId) Engine::RemovePhaseHandler(gPhaseId);
-    gPhaseId = Engine::AddPhaseHandler(FramePhase::Render, [] { Render(); });
+    // A hidden window shows nothing: its pictures are drawn when they are read, so a
+    // headless run does not pay for software rendering in every simulated frame.
+    gPhaseId = Engine::AddPhaseHandler(FramePhase::Render, [] {
+        if (gState && !gState->window.Options().hidden) Render();
+    });
 }
 
 void Renderer::Render() {
@@ -591,6 +595,8 @@ Vec2 Renderer::FrameSize() {
 }
 
 const FrameStats& Renderer::LastFrameStats() { return gState ? gState->stats : gNoStats; }
+
+uint64_t Renderer::FramesDrawn() { return gState ? gState->frames : 0; }
 
 size_t Renderer::GpuTextureCount() { return gState ? gState->textures.Count() : 0; }
 

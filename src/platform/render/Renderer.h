@@ -12,6 +12,7 @@
 //   Renderer::Screenshot("out.png");       // any time after Init
 //   Renderer::Shutdown();
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/engine/Math.h"
@@ -36,7 +37,8 @@ public:
     static bool IsInitialized();
     static void Shutdown();
 
-    // Adds the frame's drawing to FramePhase::Render (again after Engine::Reset).
+    // Adds the frame's drawing to FramePhase::Render (again after Engine::Reset). A hidden
+    // window is not drawn every frame: Screenshot and ReadFrame draw when asked.
     static void Install();
     // Draws the current state of the scene and the UI and shows it in the window.
     static void Render();
@@ -54,6 +56,8 @@ public:
     static Window* GetWindow();
     static Vec2 FrameSize();
     static const FrameStats& LastFrameStats();
+    // Frames drawn since Init (shown or read).
+    static uint64_t FramesDrawn();
     // Textures with a GL copy; copies of textures no one holds are freed after each frame.
     static size_t GpuTextureCount();
     // Shown where no camera draws (phone build, start-up).

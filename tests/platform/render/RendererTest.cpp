@@ -526,6 +526,18 @@ TEST_F(RendererTest, PumpedEventsCarryKeysButtonsWheelTextAndQuit) {
     EXPECT_TRUE(Renderer::PumpEvents().quit);
 }
 
+TEST_F(RendererTest, HiddenWindowsAreDrawnOnlyWhenAPictureIsAsked) {
+    Box(ScreenCanvas()->GetObject(), {0, 0, kSize, kSize}, Color(1, 0, 0));
+    Renderer::Install();
+    const uint64_t before = Renderer::FramesDrawn();
+    Engine::RunFrames(3);
+    EXPECT_EQ(Renderer::FramesDrawn(), before) << "no drawing in the frame loop";
+    Draw();
+    EXPECT_EQ(Renderer::FramesDrawn(), before + 1);
+    EXPECT_EQ(Renderer::LastFrameStats().quads, 1);
+    ExpectColor(At(64, 64), kRed, "the picture");
+}
+
 TEST_F(RendererTest, ScreenshotWritesTheFrameAsAPng) {
     Box(ScreenCanvas()->GetObject(), {0, 64, kSize, 64}, Color(0, 0, 1, 0.5f));
     const auto path = std::filesystem::temp_directory_path() / ("lv_render_shot_" + std::to_string(::getpid()) + ".png");
