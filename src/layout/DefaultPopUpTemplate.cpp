@@ -2,7 +2,6 @@
 #include "layout/PopUpTemplates.h"
 #include "platform/engine/Template.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Ui.h"
 #include "shell/DefaultPopUp.h"
 
@@ -17,7 +16,7 @@ void BuildDefaultPopUp(Object& root, bool vr) {
     Place(&root, {0, 0}, {1, 1});
     auto* popUp = root.AddComponent<DefaultPopUp>();
     if (m.backdrop) Panel(&root, "Backdrop", ColorType::dark, 0.6f, {0, 0}, {1, 1});
-    Object* panel = Panel(&root, "Panel", ColorType::dark, 0.95f, m.panelMin, m.panelMax)->GetObject();
+    Object* panel = Panel(&root, "Panel", ColorType::dark, 0.95f, m.panelMin, m.panelMax);
     popUp->Description = Label(panel, "Description", ColorType::light, SizeType::Large, FontType::robotoRegular,
                                {0.06f, 0.4f}, {0.94f, 0.92f});
     Object* row = ButtonRow(panel, {0.04f, 0.06f}, {0.96f, 0.36f}, m.buttonSpacing);

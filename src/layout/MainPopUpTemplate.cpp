@@ -1,13 +1,11 @@
+#include "layout/BrandHeader.h"
 #include "layout/PopUpParts.h"
 #include "layout/PopUpTemplates.h"
 #include "platform/engine/Template.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
 #include "shell/BrandManager.h"
-#include "shell/BrandedLogo.h"
-#include "shell/BrandedText.h"
 #include "shell/MainPopUp.h"
 
 namespace lv {
@@ -21,20 +19,10 @@ void BuildMainPopUp(Object& root) {
     Place(&root, {0, 0}, {1, 1});
     auto* popUp = root.AddComponent<MainPopUp>();
     if (m.backdrop) Panel(&root, "Backdrop", ColorType::dark, 0.6f, {0, 0}, {1, 1});
-    Object* panel = Panel(&root, "Panel", ColorType::dark, 0.95f, m.panelMin, m.panelMax)->GetObject();
+    Object* panel = Panel(&root, "Panel", ColorType::dark, 0.95f, m.panelMin, m.panelMax);
 
     // The brand's logo and name head the menu.
-    Object* logo = Ui::Create("Logo", panel);
-    Place(logo, {0.04f, 0.72f}, {0.2f, 0.96f});
-    auto* logoImage = logo->AddComponent<Image>();
-    logoImage->preserveAspect = true;
-    logoImage->raycastTarget = false;
-    logo->AddComponent<BrandedLogo>()->_image = logoImage;
-    Text* title = Label(panel, "Title", ColorType::primary, SizeType::extraLarge, FontType::robotoBold,
-                        {0.22f, 0.72f}, {0.96f, 0.96f});
-    auto* titleBrand = title->GetObject()->AddComponent<BrandedText>();
-    titleBrand->_text = title;
-    titleBrand->_content = "{0}";
+    BuildBrandHeader(panel, {0.04f, 0.72f}, {0.96f, 0.96f});
 
     popUp->description = Label(panel, "Description", ColorType::light, SizeType::Large, FontType::robotoRegular,
                                {0.06f, 0.4f}, {0.94f, 0.7f});

@@ -20,14 +20,14 @@ void Place(Object* obj, Vec2 min, Vec2 max) {
     rt->SetAnchoredPosition({0, 0});
 }
 
-Image* Panel(Object* parent, const std::string& name, ColorType color, float alpha, Vec2 min, Vec2 max) {
+Object* Panel(Object* parent, const std::string& name, ColorType color, float alpha, Vec2 min, Vec2 max) {
     Object* o = Ui::Create(name, parent);
     Place(o, min, max);
-    auto* image = o->AddComponent<Image>();
+    o->AddComponent<Image>();
     auto* themed = o->AddComponent<UI_Image>();
     themed->colorType = color;
     themed->colorAlpha = alpha;
-    return image;
+    return o;
 }
 
 Text* Label(Object* parent, const std::string& name, ColorType color, SizeType size, FontType font, Vec2 min,

@@ -1,5 +1,5 @@
 #pragma once
-// Building blocks of the pop-up templates: themed panels, texts and buttons.
+// Building blocks of the pop-up templates and the brand header: themed panels, texts, buttons.
 #include <string>
 
 #include "platform/engine/Math.h"
@@ -8,7 +8,6 @@
 namespace lv {
 
 class Button;
-class Image;
 class Object;
 class Text;
 
@@ -16,8 +15,8 @@ namespace popup_parts {
 
 // Anchors the object's rectangle to a part of its parent (fractions), no offsets.
 void Place(Object* obj, Vec2 min, Vec2 max);
-// A themed image filling `parent`'s part [min, max].
-Image* Panel(Object* parent, const std::string& name, UiConfiguration::ColorType color, float alpha, Vec2 min,
+// An object with a themed image over `parent`'s part [min, max].
+Object* Panel(Object* parent, const std::string& name, UiConfiguration::ColorType color, float alpha, Vec2 min,
              Vec2 max);
 // A themed, centred text over `parent`'s part [min, max].
 Text* Label(Object* parent, const std::string& name, UiConfiguration::ColorType color, UiConfiguration::SizeType size,

@@ -65,8 +65,8 @@ protected:
         MainPopUp* menu = popUps->Display<MainPopUp>(Template::Find(kMainPopUp));
         if (!menu) return s;
         Object* root = menu->GetObject();
-        s.title = Ui::VisibleText(root->Find("Panel/Title"));
-        s.logo = root->Find("Panel/Logo")->GetComponent<Image>()->texture;
+        s.title = Ui::VisibleText(root->Find("Panel/BrandHeader/Name"));
+        s.logo = root->Find("Panel/BrandHeader/Logo")->GetComponent<Image>()->texture;
         s.description = menu->description->color;
 
         DefaultPopUp* alert = popUps->Alert("Network unreachable.", {}, "OK");
