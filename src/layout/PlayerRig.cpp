@@ -119,9 +119,7 @@ Object* PhoneRig(Object* parent, PlayerController* pc) {
 }  // namespace
 
 Object* BuildPlayerRig(Object* app) {
-    Object* services = Object::Create("Input", app);
-    services->AddComponent<InputController>();
-    services->AddComponent<BackController>()->mainPopUp = Template::Find(kMainPopUp);
+    Object::Create("Input", app)->AddComponent<InputController>();
 
     Object* player = Object::Create("Player", app);
     auto* pc = player->AddComponent<PlayerController>();
@@ -130,6 +128,12 @@ Object* BuildPlayerRig(Object* app) {
     HeadsetRig(player, pc);
     PhoneRig(player, pc);
     return player;
+}
+
+Object* BuildBackController(Object* parent) {
+    Object* o = Object::Create("BackController", parent);
+    o->AddComponent<BackController>()->mainPopUp = Template::Find(kMainPopUp);
+    return o;
 }
 
 }  // namespace lv

@@ -5,6 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/xr/PhoneInput.h"
+#include "shell/MainPopUp.h"
 
 using namespace lv;
 using namespace lv::test;
@@ -84,4 +85,16 @@ TEST_F(PlayerRigTest, ThePhoneRigTapsScreenButtons) {
     ClickWithMouse({250, 200});
     EXPECT_EQ(clicks, "Tab;");
     EXPECT_TRUE(PhoneInput::GyroEnabled());
+}
+
+TEST_F(PlayerRigTest, TheMenuScenesBackControllerOpensTheRegisteredMainPopUp) {
+    Template::Register("MainPopUp", [](Object& root) { root.AddComponent<MainPopUp>(); });
+    PopUpController* popUps = PopUps();
+    Build();
+    BuildBackController(nullptr);
+    Engine::Frame();
+    Input::PressKey(Key::Escape);
+    Engine::Frame();
+    ASSERT_NE(popUps->Current(), nullptr);
+    EXPECT_NE(popUps->Current()->GetComponent<MainPopUp>(), nullptr);
 }
