@@ -8,6 +8,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 
 namespace lv {
 
@@ -87,6 +88,8 @@ void Walk(Object* o, DrawItem state, const Frame& parent, const Rect& rootRect, 
             item.graphic = part.graphic;
             item.rect = f.rect;
             item.transform = canvasT;
+            for (const UiPart& other : parts)
+                if (other.selectable && other.selectable->targetGraphic.Get() == part.graphic) item.tint = other.selectable->TintColor();
             out.push_back(item);
         }
     for (size_t i = 0; i < o->Children().size(); ++i) Walk(o->Children()[i], state, f, rootRect, out, false);

@@ -47,7 +47,10 @@ public:
     void OnPointerClick(PointerEventData& e) override;
 
 protected:
-    void OnEnable() override { RefreshShownValue(); }
+    void OnEnable() override {
+        Selectable::OnEnable();
+        RefreshShownValue();
+    }
     void OnDisable() override;
 
 private:

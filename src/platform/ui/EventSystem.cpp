@@ -18,6 +18,8 @@ struct PointerRec {
     PointerState state;
     bool prevPressed = false;
     bool started = false;
+    bool processing = false;      // handlers of this pointer are running
+    bool removeWhenDone = false;  // removed by one of them
     PointerEventData data;
     std::vector<Handle<Object>> hovered;  // the enter target and its parents
 };
@@ -212,6 +214,10 @@ void EventSystem::SetPointer(int id, const PointerState& state) {
 void EventSystem::RemovePointer(int id) {
     auto it = ES().pointers.find(id);
     if (it == ES().pointers.end()) return;
+    if (it->second.processing) {
+        it->second.removeWhenDone = true;
+        return;
+    }
     PointerRec rec = std::move(it->second);
     ES().pointers.erase(it);
     if (rec.prevPressed) Release(rec.data, nullptr);
@@ -230,9 +236,10 @@ void EventSystem::Process() {
 
 void EventSystem::ProcessPointer(int id, const PointerState& state) {
     Ui::EnsureInstalled();
-    // Handlers may add or remove pointers; work on a record taken out of the table.
-    PointerRec rec;
-    if (auto it = ES().pointers.find(id); it != ES().pointers.end()) rec = std::move(it->second);
+    // Records stay put while others are added; removing this one waits until its handlers are done.
+    PointerRec& rec = ES().pointers[id];
+    if (rec.processing) return;  // a handler fed its own pointer: taken up next frame
+    rec.processing = true;
     rec.state = state;
     PointerEventData& d = rec.data;
     d.pointerId = id;
@@ -259,7 +266,8 @@ void EventSystem::ProcessPointer(int id, const PointerState& state) {
     if ((state.scroll.x != 0 || state.scroll.y != 0) && over.Get())
         ExecuteHierarchy<IScrollHandler>(over.Get(), d, &IScrollHandler::OnScroll);
     rec.prevPressed = state.pressed;
-    ES().pointers[id] = std::move(rec);
+    rec.processing = false;
+    if (rec.removeWhenDone) RemovePointer(id);
 }
 
 Object* EventSystem::PointerOver(int id) {

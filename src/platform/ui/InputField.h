@@ -62,7 +62,10 @@ public:
     void OnDeselect() override;
 
 protected:
-    void OnEnable() override { UpdateLabel(); }
+    void OnEnable() override {
+        Selectable::OnEnable();
+        UpdateLabel();
+    }
     void OnDisable() override;
 
 private:

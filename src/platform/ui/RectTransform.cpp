@@ -10,6 +10,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/RectMask.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/UiBehaviour.h"
 
 namespace lv {
@@ -54,6 +55,7 @@ void RectTransform::AddPart(UiBehaviour* b) {
     p.canvas = dynamic_cast<Canvas*>(b);
     p.controller = dynamic_cast<ILayoutController*>(b);
     p.element = dynamic_cast<ILayoutElement*>(b);
+    p.selectable = dynamic_cast<Selectable*>(b);
     p.mask = dynamic_cast<RectMask*>(b) != nullptr;
     _parts.push_back(p);
 }

@@ -14,6 +14,7 @@ class Canvas;
 class CanvasGroup;
 class Graphic;
 class Object;
+class Selectable;
 class UiBehaviour;
 struct ILayoutController;
 struct ILayoutElement;
@@ -26,6 +27,7 @@ struct UiPart {
     Canvas* canvas = nullptr;
     ILayoutController* controller = nullptr;
     ILayoutElement* element = nullptr;
+    Selectable* selectable = nullptr;
     bool mask = false;
 };
 

@@ -31,6 +31,7 @@ void Selectable::OnPointerDown(PointerEventData&) { _pressed = true; }
 void Selectable::OnPointerUp(PointerEventData&) { _pressed = false; }
 
 void Selectable::OnDisable() {
+    UiBehaviour::OnDisable();
     _hovered = false;
     _pressed = false;
 }

@@ -2,7 +2,7 @@
 // Base of the controls the user operates. A control reacts only while it is interactable:
 // its own flag, every fade group above, active and enabled. It tracks hover and press for
 // the renderer's tint.
-#include "platform/engine/Component.h"
+#include "platform/ui/UiBehaviour.h"
 #include "platform/engine/Handle.h"
 #include "platform/ui/PointerEvents.h"
 
@@ -19,7 +19,7 @@ struct ColorBlock {
     Color disabled{0.78f, 0.78f, 0.78f, 0.5f};
 };
 
-class Selectable : public Component,
+class Selectable : public UiBehaviour,
                    public IPointerEnterHandler,
                    public IPointerExitHandler,
                    public IPointerDownHandler,
@@ -42,7 +42,7 @@ public:
     void OnPointerUp(PointerEventData& e) override;
 
 protected:
-    void OnDisable() override;
+    void OnDisable() override;  // derived overrides call it (and UiBehaviour::OnEnable from OnEnable)
 
 private:
     bool _hovered = false;

@@ -40,7 +40,10 @@ public:
     void OnInitializePotentialDrag(PointerEventData& e) override { e.used = false; }
 
 protected:
-    void OnEnable() override { UpdateVisuals(); }
+    void OnEnable() override {
+        Selectable::OnEnable();
+        UpdateVisuals();
+    }
 
 private:
     float Clamped(float v) const;

@@ -15,6 +15,7 @@ void Toggle::SetGroup(ToggleGroup* group) {
 }
 
 void Toggle::OnEnable() {
+    Selectable::OnEnable();
     if (ToggleGroup* g = _group.Get()) {
         g->RegisterToggle(this);
         if (_isOn && g->IsActiveAndEnabled()) g->NotifyToggleOn(this);

@@ -4,6 +4,7 @@
 #include "UiFixture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/DrawList.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/Text.h"
@@ -190,6 +191,19 @@ TEST_F(PointerTest, ButtonReactsOnlyWhileInteractable) {
     button->onClick.RemoveAllListeners();
     EXPECT_TRUE(Ui::Click(caption).reached);
     EXPECT_EQ(clicks, 1);
+
+    // The renderer tints the button's target by its state.
+    button->targetGraphic = img;
+    auto tintOfButton = [&] {
+        std::vector<DrawItem> items;
+        CollectDrawList(canvas, items);
+        for (const DrawItem& it : items)
+            if (it.graphic == img) return it.tint;
+        return Color::Clear();
+    };
+    EXPECT_EQ(tintOfButton(), button->colors.normal);
+    group->interactable = false;
+    EXPECT_EQ(tintOfButton(), button->colors.disabled);
 }
 
 TEST_F(PointerTest, InactiveAndClippedElementsAreNotHit) {
@@ -269,4 +283,28 @@ TEST_F(PointerTest, ResetDropsPointersAndTheHooksComeBack) {
     EventSystem::SetPointer(0, s);
     Engine::Frame();
     EXPECT_EQ(g_events, (Events{"A:enter"}));
+}
+
+TEST_F(PointerTest, HandlersMayDestroyTheirObjectOrDropTheirPointer) {
+    Canvas* canvas = ScreenCanvas();
+    Image* panel = Box(canvas->GetObject(), "Panel", {0, 0, 600, 600});
+    panel->GetObject()->AddComponent<Recorder>();
+    Image* img = Box(panel->GetObject(), "Close", {0, 0, 100, 100});
+    auto* button = img->GetObject()->AddComponent<Button>();
+    button->onClick.AddListener([o = img->GetObject()] { Object::DestroyImmediate(o); });
+    ClickResult r = Ui::Click(img->GetObject());
+    EXPECT_FALSE(r.clicked.Alive());  // it ran, and its object is gone
+    EXPECT_EQ(g_events, (Events{"Panel:enter", "Panel:exit"}));
+
+    // A pointer whose handler removes it is removed once the handlers are done.
+    Image* other = Box(panel->GetObject(), "Other", {200, 0, 100, 100});
+    other->GetObject()->AddComponent<Button>()->onClick.AddListener([] { EventSystem::RemovePointer(0); });
+    PointerState s;
+    s.position = {250, 50};
+    s.pressed = true;
+    EventSystem::ProcessPointer(0, s);
+    s.pressed = false;
+    EventSystem::ProcessPointer(0, s);
+    EXPECT_EQ(EventSystem::Pointer(0), nullptr);
+    EXPECT_EQ(g_events.back(), "Panel:exit");
 }
