@@ -1,0 +1,372 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "StoreFixture.h"
+#include "platform/http/LoopbackServer.h"
+
+using namespace lv;
+using namespace lv::test;
+
+namespace {
+
+constexpr size_t kGatedSize = 6000;
+
+// Lets a body out only as far as the test releases it.
+class Gate {
+public:
+    void Release(size_t upTo) {
+        std::lock_guard lock(_m);
+        _released = upTo;
+        _cv.notify_all();
+    }
+    size_t Wait(size_t offset) {
+        std::unique_lock lock(_m);
+        _cv.wait_for(lock, std::chrono::seconds(5), [&] { return _released > offset; });
+        return _released > offset ? _released - offset : 0;
+    }
+
+private:
+    std::mutex _m;
+    std::condition_variable _cv;
+    size_t _released = 0;
+};
+
+class Host : public Component {};
+
+class StoreDownload : public StoreFixture {
+protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        auto& s = server.server;
+        s.Get(R"(/file/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
+            const std::string name = req.matches[1];
+            Hit(name);
+            res.set_content(Body(name), "application/octet-stream");
+        });
+        s.Get(R"(/gated/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
+            const std::string name = req.matches[1];
+            Hit(name);
+            Gate& gate = GateOf(name);
+            const char fill = name[0];
+            res.set_content_provider(kGatedSize, "application/octet-stream",
+                                     [&gate, fill](size_t offset, size_t length, httplib::DataSink& sink) {
+                                         const size_t n = std::min(length, gate.Wait(offset));
+                                         if (n == 0) return false;
+                                         const std::string chunk(n, fill);
+                                         return sink.write(chunk.data(), chunk.size());
+                                     });
+        });
+        s.Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.status = std::stoi(req.matches[1]);
+            res.set_content("an error page", "text/html");
+        });
+        s.Get("/chunked", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/octet-stream", [](size_t offset, httplib::DataSink& sink) {
+                if (offset == 0) sink.write("no length given", 15);
+                else sink.done();
+                return true;
+            });
+        });
+        // Announces 1000 bytes, sends 100, then closes the connection.
+        s.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(1000, "application/octet-stream",
+                                     [](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset > 0) return false;
+                                         const std::string chunk(100, 'c');
+                                         return sink.write(chunk.data(), chunk.size());
+                                     });
+        });
+        ASSERT_TRUE(server.Start());
+        LoopbackServer closed;
+        ASSERT_TRUE(closed.Start());
+        noConnection = closed.Url("/file/media");
+        closed.Stop();
+        host = Object::Create("Host")->AddComponent<Host>();
+    }
+    void TearDown() override {
+        {
+            std::lock_guard lock(_m);
+            for (auto& [name, gate] : _gates) gate->Release(kGatedSize);
+        }
+        StoreFixture::TearDown();
+        server.Stop();
+    }
+
+    std::string Body(const std::string& name) const { return "body of " + name + std::string(500, name[0]); }
+    int Hits(const std::string& name) {
+        std::lock_guard lock(_m);
+        return _hits[name];
+    }
+    Gate& GateOf(const std::string& name) {
+        std::lock_guard lock(_m);
+        auto& g = _gates[name];
+        if (!g) g = std::make_unique<Gate>();
+        return *g;
+    }
+
+    Content Remote(const std::string& id, const std::string& media, const std::string& thumb, int64_t version) {
+        Content c = Item(id, ContentType::Video, version);
+        c.Url = media.starts_with("http") ? media : server.Url(media);
+        c.ThumbnailUrl = thumb.starts_with("http") ? thumb : server.Url(thumb);
+        return c;
+    }
+
+    // Joins (or starts) the item's download as caller `who`; its events go to `events`.
+    void Start(const Content& item, const std::string& who) {
+        store->DownloadContent(
+            item, [this, who](Common::Progress& p) { progress.push_back({who, p.DownloadedBytes}); },
+            [this, who] { events.push_back(who + " cancel"); }, [this, who] { events.push_back(who + " done"); },
+            [this, who](DownloadFailure f) { events.push_back(who + " failed " + ToString(f)); });
+    }
+    bool RunUntilEvents(size_t count) { return FrameUntil([&] { return events.size() >= count; }); }
+    bool RunUntilHit(const std::string& name) { return FrameUntil([&] { return Hits(name) > 0; }); }
+    bool RunUntilPartHas(const Content& item, uintmax_t bytes) {
+        return FrameUntil([&] {
+            std::error_code ec;
+            const auto size = fs::file_size(ContentDownloader::TempFilePath(item), ec);
+            return !ec && size >= bytes;
+        });
+    }
+
+    LoopbackServer server;
+    std::string noConnection;
+    Host* host = nullptr;
+    std::vector<std::string> events;
+    std::vector<std::pair<std::string, uint64_t>> progress;
+
+private:
+    void Hit(const std::string& name) {
+        std::lock_guard lock(_m);
+        ++_hits[name];
+    }
+    std::mutex _m;
+    std::map<std::string, int> _hits;
+    std::map<std::string, std::unique_ptr<Gate>> _gates;
+};
+
+}  // namespace
+
+TEST_F(StoreDownload, InstallsMediaThenThumbnailOnceForCallersWhoJoin) {
+    Content item = Remote("v1", "/file/media", "/file/thumb", 1700000000);
+    Start(item, "A");
+    EXPECT_TRUE(store->DownloadInProgress(item));
+    Start(item, "B");
+    ASSERT_TRUE(RunUntilEvents(2));
+    Engine::RunFrames(3);
+    EXPECT_EQ(events, (std::vector<std::string>{"A done", "B done"}));
+    EXPECT_EQ(Hits("media"), 1);
+    EXPECT_EQ(Hits("thumb"), 1);
+    EXPECT_FALSE(store->DownloadInProgress(item));
+
+    const fs::path dir = ContentDownloader::ContentPath(item);
+    EXPECT_EQ(Read(dir / "data.txt"), Body("media"));
+    EXPECT_EQ(Read(dir / "thumb.txt"), Body("thumb"));
+    EXPECT_EQ(Read(dir / "version"), "1700000000");
+    EXPECT_FALSE(fs::exists(dir / "part"));
+    EXPECT_EQ(ContentDownloader::GetLocalVersion(item), 1700000000);
+
+    // Finished: the next call is a fresh transfer, here an update.
+    item.Version = 1700000500;
+    events.clear();
+    Start(item, "C");
+    ASSERT_TRUE(RunUntilEvents(1));
+    EXPECT_EQ(events, (std::vector<std::string>{"C done"}));
+    EXPECT_EQ(Hits("media"), 2);
+    EXPECT_EQ(ContentDownloader::GetLocalVersion(item), 1700000500);
+}
+
+TEST_F(StoreDownload, AJoinedCallerGetsProgressFromTheNextPhaseOn) {
+    const Content item = Remote("v2", "/gated/media", "/gated/thumb", 3);
+    Start(item, "A");
+    Start(item, "B");  // the media phase has begun already
+    using Reports = std::vector<std::pair<std::string, uint64_t>>;
+    const auto reached = [&](const std::string& who, uint64_t bytes) {
+        return std::any_of(progress.begin(), progress.end(), [&](auto& r) { return r.first == who && r.second >= bytes; });
+    };
+    GateOf("media").Release(1000);
+    ASSERT_TRUE(FrameUntil([&] { return reached("A", 1000); }));
+    for (const auto& r : progress) EXPECT_EQ(r.first, "A");
+
+    GateOf("media").Release(kGatedSize);
+    ASSERT_TRUE(RunUntilHit("thumb"));
+    progress.clear();
+    GateOf("thumb").Release(2000);
+    ASSERT_TRUE(FrameUntil([&] { return reached("B", 2000); }));
+    // Every report of this phase reaches both, A first.
+    ASSERT_EQ(progress.size() % 2, 0u);
+    for (size_t i = 0; i < progress.size(); i += 2)
+        EXPECT_EQ((Reports{progress[i], progress[i + 1]}),
+                  (Reports{{"A", progress[i].second}, {"B", progress[i].second}}));
+
+    GateOf("thumb").Release(kGatedSize);
+    ASSERT_TRUE(RunUntilEvents(2));
+    EXPECT_EQ(events, (std::vector<std::string>{"A done", "B done"}));
+    EXPECT_EQ(ContentDownloader::GetLocalSize(item), static_cast<int64_t>(2 * kGatedSize));
+}
+
+TEST_F(StoreDownload, CancelKeepsWhatWasInstalledBeforeInEitherPhase) {
+    struct Case { bool installed; bool thumbnailPhase; };
+    const Case cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "installed " << c.installed << ", thumbnail phase " << c.thumbnailPhase);
+        const std::string gated = "g" + std::to_string(n);
+        const std::string id = "c" + std::to_string(n++);
+        const Content item = c.thumbnailPhase ? Remote(id, "/file/media", "/gated/" + gated, 9)
+                                              : Remote(id, "/gated/" + gated, "/file/thumb", 9);
+        if (c.installed) Install(item, "old data", "old thumb", "5");
+        events.clear();
+        Start(item, "A");
+        Start(item, "B");
+        GateOf(gated).Release(700);
+        ASSERT_TRUE(RunUntilPartHas(item, 700));
+        store->CancelDownload(item);
+        EXPECT_EQ(events, (std::vector<std::string>{"A cancel", "B cancel"}));
+        EXPECT_FALSE(store->DownloadInProgress(item));
+        GateOf(gated).Release(kGatedSize);
+        Engine::RunFrames(20);
+        EXPECT_EQ(events.size(), 2u);  // nothing after the cancel
+
+        const fs::path dir = ContentDownloader::ContentPath(item);
+        EXPECT_FALSE(fs::exists(dir / "part"));
+        EXPECT_EQ(ContentDownloader::GetLocalVersion(item), c.installed ? 5 : -1);
+        const std::string data = c.thumbnailPhase ? Body("media") : (c.installed ? "old data" : "");
+        EXPECT_EQ(Read(dir / "data.txt"), data);
+        EXPECT_EQ(Read(dir / "thumb.txt"), c.installed ? "old thumb" : "");
+        EXPECT_EQ(ContentDownloader::GetLocalSize(item),
+                  static_cast<int64_t>(data.size() + (c.installed ? 9 : 0)));
+    }
+    store->CancelDownload(Item("never-started"));  // no entry: nothing happens
+}
+
+TEST_F(StoreDownload, AFailedTransferReplacesNothingAndIsReported) {
+    struct Case { std::string media, thumb, failure; };
+    const Case cases[] = {
+        {noConnection, "/file/thumb", "connection"},
+        {"/status/404", "/file/thumb", "HTTP status"},
+        {"/status/500", "/file/thumb", "HTTP status"},
+        {"/chunked", "/file/thumb", "no length"},
+        {"/cut", "/file/thumb", "connection"},
+        {"/file/media", noConnection, "connection"},
+        {"/file/media", "/status/403", "HTTP status"},
+        {"/file/media", "/chunked", "no length"},
+        {"/file/media", "/cut", "connection"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.media + " then " + c.thumb);
+        const Content item = Remote("f" + std::to_string(n++), c.media, c.thumb, 9);
+        Install(item, "old data", "old thumb", "5");
+        events.clear();
+        Start(item, "A");
+        Start(item, "B");
+        ASSERT_TRUE(RunUntilEvents(2));
+        Engine::RunFrames(3);
+        EXPECT_EQ(events, (std::vector<std::string>{"A failed " + c.failure, "B failed " + c.failure}));
+        EXPECT_FALSE(store->DownloadInProgress(item));
+
+        const fs::path dir = ContentDownloader::ContentPath(item);
+        const bool mediaFailed = c.thumb == "/file/thumb";
+        EXPECT_EQ(Read(dir / "data.txt"), mediaFailed ? "old data" : Body("media"));
+        EXPECT_EQ(Read(dir / "thumb.txt"), "old thumb");
+        EXPECT_EQ(Read(dir / "version"), "5");
+        EXPECT_FALSE(fs::exists(dir / "part"));
+        EXPECT_EQ(ContentDownloader::GetLocalVersion(item), 5);
+    }
+
+    // A first download whose thumbnail fails leaves no version behind.
+    const Content fresh = Remote("fresh", "/file/media", "/status/404", 9);
+    events.clear();
+    Start(fresh, "A");
+    ASSERT_TRUE(RunUntilEvents(1));
+    EXPECT_EQ(events, (std::vector<std::string>{"A failed HTTP status"}));
+    EXPECT_FALSE(fs::exists(ContentDownloader::VersionFilePath(fresh)));
+    EXPECT_EQ(ContentDownloader::GetLocalVersion(fresh), -1);
+}
+
+TEST_F(StoreDownload, ItemDeletedWhileItDownloadsFailsWithoutRecreatingIt) {
+    const Content item = Remote("gone", "/gated/media", "/file/thumb", 2);
+    Start(item, "A");
+    GateOf("media").Release(500);
+    ASSERT_TRUE(RunUntilPartHas(item, 500));
+    ContentDownloader::DeleteContent(item);
+    GateOf("media").Release(kGatedSize);
+    ASSERT_TRUE(RunUntilEvents(1));
+    EXPECT_EQ(events, (std::vector<std::string>{"A failed storage"}));
+    EXPECT_FALSE(fs::exists(ContentDownloader::ContentPath(item)));
+    EXPECT_EQ(Hits("thumb"), 0);
+}
+
+TEST_F(StoreDownload, AMissingAddressIsRefusedUpFront) {
+    Content item = Remote("noaddr", "/file/media", "/file/thumb", 1);
+    item.ThumbnailUrl.reset();
+    Start(item, "A");
+    EXPECT_EQ(events, (std::vector<std::string>{"A failed refused"}));
+    EXPECT_FALSE(store->DownloadInProgress(item));
+    Engine::RunFrames(3);
+    EXPECT_EQ(Hits("media"), 0);
+}
+
+TEST_F(StoreDownload, ALeftoverPartFromAnEarlierRunIsCountedThenDiscarded) {
+    const Content item = Remote("left", "/file/media", "/file/thumb", 8);
+    Install(item, "old data", "old thumb", "5");
+    Write(ContentDownloader::TempFilePath(item), "junk from a killed run");
+    EXPECT_EQ(ContentDownloader::GetLocalVersion(item), 5);
+    EXPECT_EQ(ContentDownloader::GetLocalSize(item), 8 + 9 + 22);
+
+    Start(item, "A");
+    ASSERT_TRUE(RunUntilEvents(1));
+    EXPECT_EQ(events, (std::vector<std::string>{"A done"}));
+    EXPECT_EQ(Read(ContentDownloader::DataFilePath(item)), Body("media"));
+    EXPECT_FALSE(fs::exists(ContentDownloader::TempFilePath(item)));
+    EXPECT_EQ(ContentDownloader::GetLocalVersion(item), 8);
+}
+
+TEST_F(StoreDownload, DownloadCustomInstallsFromTheGivenAddressesWithTheGivenVersion) {
+    Content item = Item("sync1", ContentType::Guide, 1);  // no addresses of its own
+    Install(item, "old data", "old thumb", "5");
+    std::vector<DownloadFailure> failures;
+    bool ended = false;
+    struct Runner {
+        static Routine Run(Routine inner, bool* ended) {
+            co_await std::move(inner);
+            *ended = true;
+        }
+    };
+    host->StartRoutine(Runner::Run(store->DownloadCustom(item, server.Url("/gated/media"), server.Url("/file/thumb"),
+                                                         -42, {}, [&](DownloadFailure f) { failures.push_back(f); }),
+                                   &ended));
+    EXPECT_FALSE(store->DownloadInProgress(item));
+    ASSERT_TRUE(RunUntilHit("media"));
+    // Another transfer into the same item would mix into its "part".
+    std::vector<std::string> refused;
+    Content same = Remote("sync1", "/file/media", "/file/thumb", 7);
+    same.ContentType = ContentType::Guide;
+    store->DownloadContent(same, {}, {}, {},
+                           [&](DownloadFailure f) { refused.push_back(ToString(f)); });
+    EXPECT_EQ(refused, std::vector<std::string>{"busy"});
+
+    GateOf("media").Release(kGatedSize);
+    ASSERT_TRUE(FrameUntil([&] { return ended; }));
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(Read(ContentDownloader::DataFilePath(item)), std::string(kGatedSize, 'm'));
+    EXPECT_EQ(Read(ContentDownloader::ThumbFilePath(item)), Body("thumb"));
+    EXPECT_EQ(Read(ContentDownloader::VersionFilePath(item)), "-42");
+    EXPECT_EQ(ContentDownloader::GetLocalVersion(item), -42);
+
+    // A failing thumbnail stops it before the version is written.
+    ended = false;
+    host->StartRoutine(Runner::Run(store->DownloadCustom(item, server.Url("/file/media"), server.Url("/status/404"),
+                                                         77, {}, [&](DownloadFailure f) { failures.push_back(f); }),
+                                   &ended));
+    ASSERT_TRUE(FrameUntil([&] { return ended; }));
+    EXPECT_EQ(failures, std::vector<DownloadFailure>{DownloadFailure::HttpStatus});
+    EXPECT_EQ(Read(ContentDownloader::ThumbFilePath(item)), Body("thumb"));
+    EXPECT_EQ(ContentDownloader::GetLocalVersion(item), -42);
+}
