@@ -52,7 +52,11 @@ void PopUpController::Awake() {
     }
 }
 
-void PopUpController::OnDestroy() { SingletonDestroy(this, Instance); }
+void PopUpController::OnDestroy() {
+    // The layer goes with the service: nothing is shown any more.
+    if (Instance == this) _isActive = false;
+    SingletonDestroy(this, Instance);
+}
 
 Object* PopUpController::Current() const {
     Object* layer = canvasContent.Canvas.Get();

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "PopUpFixture.h"
+#include "layout/AppScenes.h"
+#include "platform/engine/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -145,6 +147,36 @@ TEST_F(PopUpTest, MissingTemplateShowsNothingAndKeepsTheCurrentPopUp) {
     EXPECT_TRUE(PopUpController::IsActive());
     EXPECT_EQ(ShownCount(HeadsetLayer()), 1u);
     EXPECT_TRUE(log.empty());
+}
+
+TEST_F(PopUpTest, TheServiceOfTheBootSceneOutlivesSceneSwitches) {
+    BrandManager::SetFormFactor(true);
+    RegisterAppScenes();
+    SceneManager::LoadSceneNow(0);
+    Engine::RunFor(0.5);
+    ASSERT_EQ(SceneManager::GetActiveScene().name, "start");
+    PopUpController* c = PopUpController::Instance;
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->GetObject()->IsPersistent());
+
+    SceneManager::LoadScene("main");
+    Engine::Frame();
+    ASSERT_EQ(SceneManager::GetActiveScene().name, "main");
+    ASSERT_EQ(PopUpController::Instance, c);
+    DefaultPopUp* p = c->Alert("Network unreachable.", {}, "OK");
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(PopUpController::IsActive());
+    ASSERT_TRUE(Ui::Click(ButtonOf(p, true)));
+    EXPECT_FALSE(PopUpController::IsActive());
+}
+
+TEST_F(PopUpTest, AServiceThatGoesAwayLeavesNothingOpen) {
+    PopUpController* c = MakeService(true);
+    c->Alert("Network unreachable.", {}, "OK");
+    Object::Destroy(_app);
+    Engine::Frame();
+    EXPECT_EQ(PopUpController::Instance, nullptr);
+    EXPECT_FALSE(PopUpController::IsActive());
 }
 
 // The view turns; the layer catches up with the point `distance` ahead, or stays when the
