@@ -49,13 +49,16 @@ Image* Cursor(const char* name, Object* parent, float size) {
     return img;
 }
 
-Object* EditorRig(Object* parent, PlayerController* pc) {
-    Object* rig = Object::Create("EditorRig", parent);
+// A rig of one camera with the standard pointer module: the editor's (mouse, the head turned
+// by the head emulator) or the phone's (a finger, the head turned by the gyroscope).
+Object* ScreenRig(const char* name, Object* parent, PlayerController* pc, bool phone) {
+    Object* rig = Object::Create(name, parent);
     rig->SetActive(false);
     Object* cam = Object::Create("Camera", rig);
-    cam->AddComponent<HeadEmulator>();
+    if (phone) cam->AddComponent<GyroHead>();
+    else cam->AddComponent<HeadEmulator>();
     pc->configurations.push_back({rig, AddCamera(cam), false});
-    rig->AddComponent<EditorInputModule>();
+    rig->AddComponent<StandaloneInputModule>()->touchMode = phone;
     return rig;
 }
 
@@ -107,15 +110,6 @@ Object* HeadsetRig(Object* parent, PlayerController* pc) {
     return rig;
 }
 
-Object* PhoneRig(Object* parent, PlayerController* pc) {
-    Object* rig = Object::Create("PhoneRig", parent);
-    rig->SetActive(false);
-    Object* cam = Object::Create("Camera", rig);
-    cam->AddComponent<GyroHead>();
-    pc->configurations.push_back({rig, AddCamera(cam), false});
-    rig->AddComponent<StandaloneInputModule>()->touchMode = true;
-    return rig;
-}
 }  // namespace
 
 Object* BuildPlayerRig(Object* app) {
@@ -124,9 +118,9 @@ Object* BuildPlayerRig(Object* app) {
     Object* player = Object::Create("Player", app);
     auto* pc = player->AddComponent<PlayerController>();
     // In the order the controller expects: editor, headset, phone.
-    EditorRig(player, pc);
+    ScreenRig("EditorRig", player, pc, false);
     HeadsetRig(player, pc);
-    PhoneRig(player, pc);
+    ScreenRig("PhoneRig", player, pc, true);
     return player;
 }
 

@@ -18,8 +18,18 @@ std::weak_ptr<Registration>& Installed() {
     return *w;
 }
 
-bool Connected(XrController c) {
-    return c != XrController::None && c == XrDevice::GetActiveController();
+enum class Edge { Held, Down, Up };
+
+// Trigger: the left mouse button; touchpad click: Enter; back: Escape.
+bool Read(XrButton button, XrController c, Edge edge) {
+    if (c == XrController::None || c != XrDevice::GetActiveController()) return false;
+    if (button == XrButton::PrimaryIndexTrigger) {
+        if (edge == Edge::Held) return Input::GetMouseButton(0);
+        return edge == Edge::Down ? Input::GetMouseButtonDown(0) : Input::GetMouseButtonUp(0);
+    }
+    const Key key = button == XrButton::PrimaryTouchpad ? Key::Enter : Key::Escape;
+    if (edge == Edge::Held) return Input::GetKey(key);
+    return edge == Edge::Down ? Input::GetKeyDown(key) : Input::GetKeyUp(key);
 }
 }  // namespace
 
@@ -28,35 +38,9 @@ XrController XrDevice::GetActiveController() {
     return XrController::RTrackedRemote;
 }
 
-bool XrDevice::Get(XrButton button, XrController controller) {
-    if (!Connected(controller)) return false;
-    switch (button) {
-        case XrButton::PrimaryIndexTrigger: return Input::GetMouseButton(0);
-        case XrButton::PrimaryTouchpad: return Input::GetKey(Key::Enter);
-        case XrButton::Back: return Input::GetKey(Key::Escape);
-    }
-    return false;
-}
-
-bool XrDevice::GetDown(XrButton button, XrController controller) {
-    if (!Connected(controller)) return false;
-    switch (button) {
-        case XrButton::PrimaryIndexTrigger: return Input::GetMouseButtonDown(0);
-        case XrButton::PrimaryTouchpad: return Input::GetKeyDown(Key::Enter);
-        case XrButton::Back: return Input::GetKeyDown(Key::Escape);
-    }
-    return false;
-}
-
-bool XrDevice::GetUp(XrButton button, XrController controller) {
-    if (!Connected(controller)) return false;
-    switch (button) {
-        case XrButton::PrimaryIndexTrigger: return Input::GetMouseButtonUp(0);
-        case XrButton::PrimaryTouchpad: return Input::GetKeyUp(Key::Enter);
-        case XrButton::Back: return Input::GetKeyUp(Key::Escape);
-    }
-    return false;
-}
+bool XrDevice::Get(XrButton button, XrController controller) { return Read(button, controller, Edge::Held); }
+bool XrDevice::GetDown(XrButton button, XrController controller) { return Read(button, controller, Edge::Down); }
+bool XrDevice::GetUp(XrButton button, XrController controller) { return Read(button, controller, Edge::Up); }
 
 Vec2 XrDevice::TouchpadAxis() {
     const auto axis = [](Key minus, Key plus) {

@@ -2,9 +2,7 @@
 
 #include "XrFixture.h"
 #include "platform/render/Camera.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/Image.h"
 #include "platform/xr/StandaloneInputModule.h"
 #include "platform/xr/XrCameraRig.h"
 #include "platform/xr/XrPointerInputModule.h"
@@ -28,29 +26,14 @@ protected:
         rig->centerEyeAnchor = eye;
         rig->rightHandAnchor = hand;
 
-        Canvas* panel = Ui::CreateCanvas("Panel", RenderMode::WorldSpace);
-        panel->GetObject()->localPosition = {0, 0, 2};
-        panel->GetObject()->localScale = {0.001f, 0.001f, 0.001f};
-        panel->GetRectTransform()->SetSizeDelta({2000, 1000});
-        left = AddButton(panel->GetObject(), "Left", {100, 300, 400, 400});
-        centre = AddButton(panel->GetObject(), "Centre", {800, 300, 400, 400});
-        right = AddButton(panel->GetObject(), "Right", {1400, 300, 400, 400});
+        Object* panel = Panel()->GetObject();
+        left = AddButton(panel, "Left", {100, 300, 400, 400}, &clicks);
+        centre = AddButton(panel, "Centre", {800, 300, 400, 400}, &clicks);
+        right = AddButton(panel, "Right", {1400, 300, 400, 400}, &clicks);
 
         cursor = Object::Create("Cursor");
         module = Object::Create("Pointer")->AddComponent<XrPointerInputModule>();
         module->SetRay(hand, cursor);
-    }
-
-    Object* AddButton(Object* parent, const std::string& name, Rect r) {
-        Object* o = Ui::Create(name, parent);
-        auto* rt = o->GetComponent<RectTransform>();
-        rt->SetAnchors({0, 0}, {0, 0});
-        rt->SetPivot({0, 0});
-        rt->SetAnchoredPosition({r.x, r.y});
-        rt->SetSizeDelta({r.width, r.height});
-        o->AddComponent<Image>();
-        o->AddComponent<Button>()->onClick.AddListener([this, name] { clicks += name + ";"; });
-        return o;
     }
 
     void MouseOn(Object* target) {
