@@ -146,18 +146,19 @@ std::optional<DownloadFailure> WriteVersion(const fs::path& dir, int64_t version
 
 // Why an item cannot be downloaded at all, if it cannot.
 std::optional<DownloadFailure> Refusal(const FbDatabase::Content& item, const std::string& dir, bool addresses) {
+    // Ids come from outside: logged quoted and escaped so they cannot forge log lines.
     if (dir.empty()) {
-        Log::Warning("item '{}' cannot be stored: {}", item.Id.value_or(""),
+        Log::Warning("item {:?} cannot be stored: {}", item.Id.value_or(""),
                      item.ContentType == FbDatabase::ContentType::Interactive ? "interactive items are not stored"
                                                                               : "its id is not a plain name");
         return DownloadFailure::Refused;
     }
     if (addresses && (!item.Url || item.Url->empty() || !item.ThumbnailUrl || item.ThumbnailUrl->empty())) {
-        Log::Warning("item '{}' has no media or thumbnail address", *item.Id);
+        Log::Warning("item {:?} has no media or thumbnail address", *item.Id);
         return DownloadFailure::Refused;
     }
     if (Busy().contains(dir)) {
-        Log::Warning("item '{}' is being written by another transfer", *item.Id);
+        Log::Warning("item {:?} is being written by another transfer", *item.Id);
         return DownloadFailure::Busy;
     }
     std::error_code ec;
@@ -287,7 +288,7 @@ void ContentDownloader::DeleteContent(const Content& item) {
     const std::string dir = ContentPath(item);
     if (dir.empty()) {
         if (item.ContentType != FbDatabase::ContentType::Interactive)
-            Log::Warning("not deleting item '{}': its id is not a plain name", item.Id.value_or(""));
+            Log::Warning("not deleting item {:?}: its id is not a plain name", item.Id.value_or(""));
         return;
     }
     std::error_code ec;
@@ -351,7 +352,7 @@ void ContentDownloader::DownloadContent(const Content& item, ProgressCallback pr
     const std::string dir = ContentPath(item);
     std::optional<DownloadFailure> refusal;
     if (!IsActiveAndEnabled()) {
-        Log::Warning("the content store is not running; download of '{}' not started", item.Id.value_or(""));
+        Log::Warning("the content store is not running; download of {:?} not started", item.Id.value_or(""));
         refusal = DownloadFailure::Refused;
     } else {
         refusal = Refusal(item, dir, true);
