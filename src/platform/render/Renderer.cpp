@@ -493,7 +493,10 @@ void Renderer::Shutdown() {
     gState->window.MakeCurrent();
     DestroyGl(*gState);
     gState->window.Close();
+    const bool ownFont = gState->ownFont != nullptr;
     gState.reset();
+    // The measurer must not keep the fonts that just went.
+    if (ownFont && !InstallTextMeasurer()) Text::SetMeasurer({});
 }
 
 void Renderer::Install() {

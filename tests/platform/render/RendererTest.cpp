@@ -11,6 +11,7 @@
 
 #include "GlContext.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
 #include "platform/image/Texture.h"
@@ -376,6 +377,37 @@ TEST_F(RendererTest, FramesReadOutsideAFrameShowTheCurrentLayout) {
     const float expected = MeasureText(*FontAtlas::Shared(), "Hello there", style).x;
     EXPECT_GT(wide, narrow * 2);
     EXPECT_NEAR(static_cast<float>(wide) / 30.f, expected, 2.f);
+}
+
+TEST_F(RendererTest, FontsFromAFolderOrNoneAtAll) {
+    Canvas* canvas = ScreenCanvas();
+    auto* text = Place(canvas->GetObject(), "Label", {0, 0, kSize, kSize})->AddComponent<Text>();
+    text->SetText("Calm");
+    text->SetFontSize(30);
+    std::string why;
+
+    WindowOptions folder = Options();
+    folder.fontDir = FontAtlas::FindFontDirectory();
+    ASSERT_FALSE(folder.fontDir.empty());
+    ASSERT_TRUE(Renderer::Init(folder, &why)) << why;
+    Ui::SetScreenSize({kSize, kSize});
+    Draw();
+    EXPECT_GT(InkIn({0, 0, kSize, kSize}), 100);
+    Renderer::Shutdown();
+    // The layout still measures after the renderer's own fonts are gone.
+    EXPECT_GT(text->PreferredTextSize().x, 30);
+
+    WindowOptions missing = Options();
+    missing.fontDir = "/nonexistent-fonts";
+    {
+        LogCapture log;
+        ASSERT_TRUE(Renderer::Init(missing, &why)) << "no fonts is no reason to have no window: " << why;
+        EXPECT_TRUE(log.Contains("/nonexistent-fonts"));
+    }
+    Ui::SetScreenSize({kSize, kSize});
+    Draw();
+    EXPECT_EQ(InkIn({0, 0, kSize, kSize}), 0);
+    ASSERT_TRUE(Renderer::Init(Options(), &why)) << why;
 }
 
 TEST_F(RendererTest, MaskClipsItsChildrenToItsRectangle) {
