@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutElement.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
 
@@ -68,6 +69,7 @@ void Dropdown::Show() {
     Object* blocker = Ui::Create("Blocker", root->GetObject());
     blocker->GetComponent<RectTransform>()->Stretch();
     OverrideSorting(blocker, kListOrder - 1);
+    blocker->AddComponent<LayoutElement>()->ignoreLayout = true;  // whatever lays out the canvas
     blocker->AddComponent<Image>()->color = Color::Clear();
     blocker->AddComponent<Button>()->onClick.AddListener([self = Handle<Dropdown>(this)] {
         if (self) self->Hide();
@@ -82,6 +84,7 @@ void Dropdown::Show() {
     lrt->SetAnchoredPosition({0, 0});
     lrt->SetSizeDelta({0, n * itemHeight});
     OverrideSorting(list, kListOrder);
+    list->AddComponent<LayoutElement>()->ignoreLayout = true;
     list->AddComponent<Image>();
     const float fontSize = captionText ? captionText->FontSize() : itemHeight / 2;
     for (size_t i = 0; i < options.size(); ++i) {

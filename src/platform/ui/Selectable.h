@@ -11,6 +11,10 @@ namespace lv {
 class Graphic;
 
 enum class SelectionState { Normal, Highlighted, Pressed, Disabled };
+// Moving the selection between controls with keys or a controller pad. There is no such
+// movement here (the pointer does everything), so every mode behaves as None; layouts that
+// switch it off say so explicitly.
+enum class Navigation { None, Automatic, Horizontal, Vertical };
 
 struct ColorBlock {
     Color normal = Color::White();
@@ -26,6 +30,7 @@ class Selectable : public UiBehaviour,
                    public IPointerUpHandler {
 public:
     bool interactable = true;
+    Navigation navigation = Navigation::Automatic;
     // The graphic the renderer tints with `colors` by state (may be null).
     Handle<Graphic> targetGraphic;
     ColorBlock colors;

@@ -164,10 +164,10 @@ bool Ui::PointerToLocal(const PointerEventData& e, const RectTransform* rt, Vec2
     return rt->CanvasToLocal(p, local);
 }
 
-std::string Ui::VisibleText(const Object* obj) {
+std::string Ui::VisibleText(const Object* obj, bool ownOnly) {
     if (!obj || !obj->IsAlive() || !obj->ActiveInHierarchy()) return {};
     if (auto* t = obj->GetComponent<Text>(); t && t->IsVisible()) return t->GetText();
-    if (CanvasGroup::EffectiveAlpha(obj) <= 0) return {};
+    if (ownOnly || CanvasGroup::EffectiveAlpha(obj) <= 0) return {};
     for (const Object* ch : obj->Children()) {
         std::string s = VisibleText(ch);
         if (!s.empty()) return s;

@@ -10,8 +10,9 @@
 //   auto* rt = button->GetComponent<RectTransform>();
 //   rt->SetAnchors({0.5f, 0}, {0.5f, 0}); rt->SetPivot({0.5f, 0});
 //   rt->SetAnchoredPosition({0, 120}); rt->SetSizeDelta({600, 140});
-//   button->AddComponent<Image>()->color = Color{0.2f, 0.4f, 0.9f};   // what catches the click
+//   auto* image = button->AddComponent<Image>();                  // what catches the click
 //   auto* b = button->AddComponent<Button>();
+//   b->targetGraphic = image;                                     // tinted by state when drawn
 //   b->onClick.AddListener([] { ... });
 //   Object* label = Ui::Create("Text", button);
 //   label->GetComponent<RectTransform>()->Stretch();
@@ -21,13 +22,16 @@
 // object's localPosition / localRotation / localScale (e.g. 0.001: 1000 units = 1 m). The
 // viewer looks along the canvas's +z (rays from behind do not hit it); tell the event system
 // where the eye is with EventSystem::SetViewer so that Ui::Click aims from there.
+// Place UI children through their RectTransform: the layout pass writes their x and y into
+// localPosition (z, rotation and scale are yours, e.g. for appear animations).
 //
-// Clicking, as a user (tests, the automation driver)
+// Clicking and typing, as a user (tests, the automation driver)
 //   ClickResult r = Ui::Click(button);   // aims at its centre, goes through the raycast
 //   r.reached                            // false when something covers it (a pop-up blocker)
 //   r.hit / r.clicked                    // what was hit and whose click handler ran
+//   Ui::Type(emailField, "a@b.c");       // click, type, Enter
 // A non-interactable button is reached but does nothing. Real pointers are fed with
-// EventSystem::SetPointer(id, PointerState{...}) and processed each frame.
+// EventSystem::SetPointer(id, PointerState{...}) and processed in each frame's input phase.
 //
 // Reading what a user sees
 //   Ui::VisibleText(obj)  // its text, or the first visible text below it; "" when hidden
@@ -37,6 +41,12 @@
 // fitters run in the layout phase of each frame, only for canvases that changed; call
 // Ui::ForceLayout() to bring them up to date at once ("bring the layout up to date now").
 // Values with side effects are Set* calls; plain fields (colours, flags) are just fields.
+// Your own layout controllers / elements derive from UiBehaviour (and call its OnEnable /
+// OnDisable when overriding them) so that the walks find them; pointer handlers only need
+// the interfaces of PointerEvents.h.
+//
+// Drawing: CollectDrawList(rootCanvas, items) gives every graphic back to front with its
+// fade-group alpha, mask clip, sorting order, rectangle, canvas transform and state tint.
 #include <string>
 #include <string_view>
 
@@ -88,8 +98,9 @@ public:
     static bool PointerToLocal(const PointerEventData& e, const RectTransform* rt, Vec2& local);
 
     // The text a user sees on the object: its own text when active, enabled and not fully
-    // transparent; else the first such text below it (depth first); else empty.
-    static std::string VisibleText(const Object* obj);
+    // transparent; else (unless `ownOnly`) the first non-empty such text below it (depth
+    // first); else empty.
+    static std::string VisibleText(const Object* obj, bool ownOnly = false);
     // Active in the hierarchy and not faded out by a fade group or its own colour.
     static bool IsVisible(const Object* obj);
 
