@@ -6,6 +6,7 @@
 #include "shell/GlobalUtils.h"
 #include "shell/LoadScene.h"
 #include "shell/SceneController.h"
+#include "store/ContentDownloader.h"
 
 namespace lv {
 
@@ -16,6 +17,7 @@ void BuildBootScene() {
     scenes->_scenes = {{"start"}, {"main"}, {"video"}, {"interactive"}};
     BuildLoadingOverlay(app);
     BuildBrandAndPopUps(app);
+    app->AddComponent<ContentDownloader>();
 
     Object::Create("Bootstrap")->AddComponent<LoadScene>();
 }
