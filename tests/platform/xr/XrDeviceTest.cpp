@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "XrFixture.h"
+#include "platform/render/Window.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/xr/PhoneInput.h"
 
@@ -137,4 +138,21 @@ TEST_F(XrDeviceTest, OrientationFollowsTheScreenAndTheMuteSwitchIsOff) {
     EXPECT_EQ(PhoneInput::Orientation(), ScreenOrientation::LandscapeLeft);
     EXPECT_EQ(PhoneInput::ScreenSize(), (Vec2{1920, 1080}));
     EXPECT_FALSE(MuteSwitchDetector::IsMuted());
+}
+
+TEST_F(XrDeviceTest, LeftAltComesFromTheWindowsKeyEvents) {
+    WindowEvents ev;
+    ev.keys = {{WindowKey::LeftAlt, 0, true, false}};
+    XrDevice::Feed(ev);
+    EXPECT_FALSE(XrDevice::LeftAlt());  // seen from the next frame on
+    Engine::Frame();
+    EXPECT_TRUE(XrDevice::LeftAlt());
+    ev.keys = {{WindowKey::RightAlt, 0, false, false}, {WindowKey::LeftAlt, 0, false, true}};
+    XrDevice::Feed(ev);  // another key, and a repeat: no change
+    Engine::Frame();
+    EXPECT_TRUE(XrDevice::LeftAlt());
+    ev.keys = {{WindowKey::LeftAlt, 0, false, false}};
+    XrDevice::Feed(ev);
+    Engine::Frame();
+    EXPECT_FALSE(XrDevice::LeftAlt());
 }
