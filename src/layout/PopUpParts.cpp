@@ -56,7 +56,8 @@ Button* ThemedButton(Object* parent, const std::string& name, Vec2 size, Text** 
     auto* element = o->AddComponent<LayoutElement>();
     element->preferredWidth = size.x;
     element->preferredHeight = size.y;
-    Text* text = Label(o, "Text", ColorType::light, SizeType::Medium, FontType::robotoBold, {0, 0}, {1, 1});
+    // Dark on the button colour: readable on the tinted button and on its white base alike.
+    Text* text = Label(o, "Text", ColorType::dark, SizeType::Medium, FontType::robotoBold, {0, 0}, {1, 1});
     if (label) *label = text;
     return button;
 }
