@@ -253,7 +253,7 @@ void EventSystem::ProcessPointer(int id, const PointerState& state) {
 
     const auto hit = Raycast(state);
     d.current = hit.value_or(RaycastHit{});
-    Handle<Object> over(hit ? hit->object : nullptr);
+    Handle<Object> over = hit ? hit->object : Handle<Object>();
 
     HandleEnterExit(rec, over.Get());
     const bool was = rec.prevPressed;

@@ -13,10 +13,11 @@ class Object;
 class Canvas;
 class Graphic;
 
+// Kept by pointers from frame to frame: the references are liveness-checked.
 struct RaycastHit {
-    Object* object = nullptr;     // the object of the graphic hit
-    Graphic* graphic = nullptr;
-    Canvas* canvas = nullptr;     // its root canvas
+    Handle<Object> object;        // the object of the graphic hit
+    Handle<Graphic> graphic;
+    Handle<Canvas> canvas;        // its root canvas
     Vec2 canvasPoint{};           // in canvas coordinates
     Vec3 worldPoint{};            // world space (screen pixels for screen-space canvases)
     float distance = 0;           // along the ray (0 for screen points)
