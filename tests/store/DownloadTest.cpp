@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -12,6 +15,8 @@
 
 using namespace lv;
 using namespace lv::test;
+
+extern char** environ;
 
 namespace {
 
@@ -369,4 +374,38 @@ TEST_F(StoreDownload, DownloadCustomInstallsFromTheGivenAddressesWithTheGivenVer
     EXPECT_EQ(failures, std::vector<DownloadFailure>{DownloadFailure::HttpStatus});
     EXPECT_EQ(Read(ContentDownloader::ThumbFilePath(item)), Body("thumb"));
     EXPECT_EQ(ContentDownloader::GetLocalVersion(item), -42);
+}
+
+TEST_F(StoreDownload, AnAppKilledMidTransferFindsTheItemAsItWasBefore) {
+    const Content item = Remote("killed", "/file/media", "/file/thumb", 9);
+    Install(item, "old data", "old thumb", "5");
+    const std::string dataDir = (tmp / "data").string(), media = server.Url("/gated/media"),
+                      thumb = server.Url("/file/thumb");
+    char* argv[] = {const_cast<char*>(LV_STORE_CHILD), const_cast<char*>(dataDir.c_str()),
+                    const_cast<char*>(media.c_str()), const_cast<char*>(thumb.c_str()), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, LV_STORE_CHILD, nullptr, nullptr, argv, environ), 0);
+    GateOf("media").Release(1500);
+    const fs::path part = ContentDownloader::TempFilePath(item);
+    const bool arrived = WaitFor([&] {
+        std::error_code ec;
+        return fs::file_size(part, ec) >= 1500 && !ec;
+    }, 20);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(arrived);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    EXPECT_EQ(ContentDownloader::GetLocalVersion(item), 5);
+    EXPECT_EQ(Read(ContentDownloader::DataFilePath(item)), "old data");
+    EXPECT_EQ(Read(ContentDownloader::ThumbFilePath(item)), "old thumb");
+    EXPECT_EQ(ContentDownloader::GetLocalSize(item), static_cast<int64_t>(8 + 9 + fs::file_size(part)));
+
+    Start(item, "A");
+    ASSERT_TRUE(RunUntilEvents(1));
+    EXPECT_EQ(events, (std::vector<std::string>{"A done"}));
+    EXPECT_EQ(Read(ContentDownloader::DataFilePath(item)), Body("media"));
+    EXPECT_FALSE(fs::exists(part));
+    EXPECT_EQ(ContentDownloader::GetLocalVersion(item), 9);
 }
