@@ -22,7 +22,7 @@ def main(paths):
             if b.get("error_occurred"):
                 print(f"{b['name']}: skipped ({b.get('error_message', '')})")
                 continue
-            results[b["name"]] = b
+            results[b["name"].split("/")[0]] = b
 
     def line(name, text):
         if name in results:
