@@ -15,7 +15,7 @@ set +e
 ctest --output-on-failure -j "$(nproc)" "$@" >ctest.log 2>&1
 status=$?
 set -e
-# Passing tests are one line each; show everything else, then the summary last.
-grep -v -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed' ctest.log | grep -v 'tests passed' || true
+# Show failures and their output, not the passing tests; the summary comes last.
+grep -v -E '^ *([0-9]+/[0-9]+ Test +#[0-9]+: .* Passed|Start +[0-9]+: )' ctest.log | grep -v 'tests passed' || true
 grep -E 'tests passed|No tests were found' ctest.log | tail -n 1
 exit "$status"
