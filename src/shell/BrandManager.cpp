@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
 #include "platform/fs/Paths.h"
 #include "platform/json/Json.h"
 #include "shell/IBranded.h"

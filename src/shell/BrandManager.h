@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
-#include "platform/engine/Scene.h"
 #include "shell/Brand.h"
 #include "shell/UiConfiguration.h"
 
 namespace lv {
+
+struct SceneInfo;
 
 // What one brand file gives a build: the brand and its theme for each form factor.
 struct BrandSetup {

@@ -1,5 +1,6 @@
 #include "shell/DimOnPopUp.h"
 
+#include "platform/engine/Object.h"
 #include "platform/ui/CanvasGroup.h"
 #include "shell/PopUpController.h"
 

@@ -1,5 +1,6 @@
 #include "shell/UI_Image.h"
 
+#include "platform/engine/Object.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
 #include "shell/BrandManager.h"

@@ -1,5 +1,6 @@
 #include "shell/UI_Text.h"
 
+#include "platform/engine/Object.h"
 #include "platform/ui/Text.h"
 #include "shell/BrandManager.h"
 
