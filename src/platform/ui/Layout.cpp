@@ -42,7 +42,7 @@ bool LayoutUtility::IgnoresLayout(const Object* obj) {
     const RectTransform* rt = RectTransform::Of(obj);
     if (!rt) return false;
     for (const UiPart& part : rt->Parts())
-        if (auto* e = dynamic_cast<const LayoutElement*>(part.element); e && e->ignoreLayout) return true;
+        if (part.layoutElement && part.layoutElement->ignoreLayout) return true;
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/LayoutElement.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiBehaviour.h"
@@ -56,6 +57,7 @@ void RectTransform::AddPart(UiBehaviour* b) {
     p.controller = dynamic_cast<ILayoutController*>(b);
     p.element = dynamic_cast<ILayoutElement*>(b);
     p.selectable = dynamic_cast<Selectable*>(b);
+    p.layoutElement = dynamic_cast<LayoutElement*>(b);
     p.mask = dynamic_cast<RectMask*>(b) != nullptr;
     _parts.push_back(p);
 }

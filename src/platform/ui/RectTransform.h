@@ -13,6 +13,7 @@ namespace lv {
 class Canvas;
 class CanvasGroup;
 class Graphic;
+class LayoutElement;
 class Object;
 class Selectable;
 class UiBehaviour;
@@ -28,6 +29,7 @@ struct UiPart {
     ILayoutController* controller = nullptr;
     ILayoutElement* element = nullptr;
     Selectable* selectable = nullptr;
+    LayoutElement* layoutElement = nullptr;
     bool mask = false;
 };
 

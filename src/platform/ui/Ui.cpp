@@ -24,8 +24,11 @@ std::weak_ptr<Registration>& Installed() {
 
 constexpr int kClickPointer = 0x7ffffff0;
 
-void LayoutTree(Object* o) {
+// `parentRect`: the parent's rectangle when it has one (saves working it out again per child).
+void LayoutTree(Object* o, const Rect* parentRect) {
     if (!o->ActiveInHierarchy()) return;
+    Rect own{};
+    const Rect* childParent = nullptr;
     if (auto* rt = RectTransform::Of(o)) {
         // Fitters size the object before its group places the children; widths before heights.
         bool any = false;
@@ -47,13 +50,16 @@ void LayoutTree(Object* o) {
                 o->localRotation = Quat::Identity();
                 o->localScale = {f, f, 1};
             }
+            own = rt->GetRect();
         } else {
-            const Vec2 p = rt->LocalPivotPosition();
+            const Vec2 p = parentRect ? rt->PivotInParent(*parentRect) : rt->LocalPivotPosition();
             o->localPosition.x = p.x;
             o->localPosition.y = p.y;
+            own = parentRect ? rt->RectInParent(*parentRect) : rt->GetRect();
         }
+        childParent = &own;
     }
-    for (size_t i = 0; i < o->Children().size(); ++i) LayoutTree(o->Children()[i]);
+    for (size_t i = 0; i < o->Children().size(); ++i) LayoutTree(o->Children()[i], childParent);
 }
 
 bool Within(const Object* o, const Object* root) { return o && root && o->IsChildOf(root); }
@@ -65,17 +71,19 @@ ClickResult Tap(PointerState s, const Object* target) {
     s.pressed = true;
     EventSystem::ProcessPointer(kClickPointer, s);
     ClickResult r;
-    if (auto* d = EventSystem::Pointer(kClickPointer)) r.hit = d->current.object;
+    // Judged at the press: the click may destroy what it lands on.
+    Object* pressed = nullptr;
+    if (auto* d = EventSystem::Pointer(kClickPointer)) {
+        r.hit = d->current.object;
+        pressed = d->pointerPress.Get();
+    }
+    Object* hit = r.hit.Get();
+    const bool onTarget = target && (Within(hit, target) || (Within(target, pressed) && Within(hit, pressed)));
     s.pressed = false;
     EventSystem::ProcessPointer(kClickPointer, s);
     if (auto* d = EventSystem::Pointer(kClickPointer)) r.clicked = d->clicked;
     EventSystem::RemovePointer(kClickPointer);
-    Object* hit = r.hit.Get();
-    Object* clicked = r.clicked.Get();
-    if (target)
-        r.reached = Within(hit, target) || (Within(target, clicked) && Within(hit, clicked));
-    else
-        r.reached = clicked != nullptr;
+    r.reached = target ? onTarget : r.clicked.Raw() != nullptr;
     return r;
 }
 }  // namespace
@@ -188,7 +196,7 @@ void Ui::RunLayout() {
     LayoutGroup::NoticeChildChanges();
     for (Canvas* root : Canvas::Roots()) {
         if (!root->IsLayoutDirty()) continue;
-        LayoutTree(root->GetObject());
+        LayoutTree(root->GetObject(), nullptr);
         // What the controllers set is the result, not a new change.
         root->ClearLayoutDirty();
     }

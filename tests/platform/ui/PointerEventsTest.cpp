@@ -291,8 +291,11 @@ TEST_F(PointerTest, HandlersMayDestroyTheirObjectOrDropTheirPointer) {
     panel->GetObject()->AddComponent<Recorder>();
     Image* img = Box(panel->GetObject(), "Close", {0, 0, 100, 100});
     auto* button = img->GetObject()->AddComponent<Button>();
-    button->onClick.AddListener([o = img->GetObject()] { Object::DestroyImmediate(o); });
-    ClickResult r = Ui::Click(img->GetObject());
+    Object* closeObj = img->GetObject();
+    button->onClick.AddListener([closeObj] { Object::DestroyImmediate(closeObj); });
+    ClickResult r = Ui::Click(closeObj);
+    EXPECT_TRUE(r.reached);
+    EXPECT_EQ(r.clicked.Raw(), closeObj);
     EXPECT_FALSE(r.clicked.Alive());  // it ran, and its object is gone
     EXPECT_EQ(g_events, (Events{"Panel:enter", "Panel:exit"}));
 
