@@ -2,6 +2,7 @@
 
 #include "input/OculusInputModule.h"
 #include "platform/engine/Time.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/xr/Input.h"
@@ -69,7 +70,9 @@ void GazeController::Update(OculusGoController& state) {
     if (!hovered) return;
     clicker->SetFillAmount(clicker->FillAmount() + Time::DeltaTime() / SecondsAutoClick);
     if (clicker->FillAmount() >= 1) {
-        module->ClickOn(hovered);
+        PointerEventData e;
+        if (const PointerEventData* d = module->PointerData()) e = *d;
+        EventSystem::Execute<IPointerClickHandler>(hovered, e, &IPointerClickHandler::OnPointerClick);
         clicker->SetFillAmount(0);
         _delay = AfterClickDelay;
     }
