@@ -15,6 +15,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
 #include "platform/xr/Input.h"
+#include "shell/Application.h"
 #include "shell/BrandManager.h"
 
 namespace lv {
@@ -94,7 +95,7 @@ ScriptHost MakeHost() {
     return host;
 }
 
-void Boot(const AppOptions& o) {
+bool Boot(const AppOptions& o, std::ostream& out) {
     Paths::Options folders;
     if (!o.dataDir.empty()) folders.dataDir = o.dataDir;
     if (!o.cacheDir.empty()) folders.cacheDir = o.cacheDir;
@@ -102,6 +103,12 @@ void Boot(const AppOptions& o) {
     Paths::Configure(folders);
 
     BrandManager::SetFormFactor(o.formFactor != "phone");
+    std::string why;
+    if (!BrandManager::LoadBrand(o.brand, &why)) {
+        out << why << std::endl;
+        return false;
+    }
+    Application::SetQuitHandler([] { App::Quit(); });
     if (o.headless) Time::UseSimulated(1.f / 72.f);
     else Time::UseReal();
     MediaSystem::SetHeadless(o.headless);
@@ -115,6 +122,7 @@ void Boot(const AppOptions& o) {
     RegisterAppCommands();
     RegisterAppScenes();
     SceneManager::LoadSceneNow(0);
+    return true;
 }
 }  // namespace
 
@@ -134,7 +142,10 @@ int App::Run(const AppOptions& options, std::ostream& out) {
             return 2;
         }
     }
-    Boot(options);
+    if (!Boot(options, out)) {
+        if (Renderer::IsInitialized()) Renderer::Shutdown();
+        return 2;
+    }
     if (Renderer::IsInitialized()) Renderer::Install();
     if (!options.headless) {
         int code = 0;
