@@ -6,8 +6,14 @@
 
 namespace lv {
 
+Camera* Look::ViewCamera() {
+    // Set up before any camera existed (or the camera is gone): the main one from now on.
+    if (!camera) camera = Camera::Main();
+    return camera.Get();
+}
+
 void Look::Turn() {
-    Camera* cam = camera.Get();
+    Camera* cam = ViewCamera();
     Object* obj = GetObject();
     if (!cam || !obj) return;
     const Vec3 p = obj->Position();
@@ -20,7 +26,7 @@ void Look::LateUpdate() { Turn(); }
 
 void Follow::LateUpdate() {
     Turn();
-    Camera* cam = camera.Get();
+    Camera* cam = ViewCamera();
     if (!cam) return;
     const Object* eye = cam->GetObject();
     const Vec3 target = eye->Position() + eye->Forward() * distance;

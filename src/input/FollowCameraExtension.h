@@ -22,6 +22,7 @@ public:
     void Turn();
 
 protected:
+    Camera* ViewCamera();
     void LateUpdate() override;
 };
 

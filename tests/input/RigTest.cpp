@@ -178,13 +178,13 @@ TEST_F(RigTest, MoveControlFollowsTheMovingFinger) {
 }
 
 TEST_F(RigTest, LookTurnsThePanelStraightAwayFromTheCamera) {
-    Object* cam = Object::Create("Camera");
-    cam->AddComponent<Camera>();
-    cam->localPosition = {1, 0, 0};
     Object* panel = Object::Create("Panel");
     panel->localPosition = {1, 0, 3};
     panel->localRotation = Quat::Euler(0, 90, 0);
-    ASSERT_NE(LookAtCamera(panel), nullptr);
+    ASSERT_NE(LookAtCamera(panel), nullptr);  // before the rig's camera exists
+    Object* cam = Object::Create("Camera");
+    cam->AddComponent<Camera>();
+    cam->localPosition = {1, 0, 0};
     Engine::Frame();
     ExpectNear(panel->Forward(), {0, 0, 1}, 1e-4f);
 }
