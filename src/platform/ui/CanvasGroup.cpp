@@ -11,14 +11,14 @@ template <class F> void ForGroups(const Object* obj, F&& f) {
     for (const Object* o = obj; o; o = o->Parent()) {
         bool stop = false;
         const RectTransform* rt = RectTransform::Of(o);
-        if (rt && o->ActiveInHierarchy()) {
+        if (rt && rt->IsActiveAndEnabled()) {
             for (const UiPart& p : rt->Parts())
                 if (p.group) {
                     f(*p.group);
                     stop = stop || p.group->ignoreParentGroups;
                 }
         } else {
-            // Inactive objects list no parts.
+            // Inactive (or still being built) objects list no parts.
             for (auto& c : o->Components()) {
                 if (!c->IsAlive() || !c->Enabled()) continue;
                 if (auto* g = dynamic_cast<const CanvasGroup*>(c.get())) {

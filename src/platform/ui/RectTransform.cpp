@@ -67,9 +67,9 @@ void RectTransform::RemovePart(UiBehaviour* b) {
 }
 
 Canvas* RectTransform::CanvasHere() const {
-    const Object* o = GetObject();
-    // Parts are listed only on active objects; elsewhere look the slow way.
-    if (!o->ActiveInHierarchy()) return o->GetComponent<Canvas>();
+    // Parts are listed once this rectangle is enabled (not on inactive objects, nor while a
+    // template is still being built); until then look the slow way.
+    if (!IsActiveAndEnabled()) return GetObject()->GetComponent<Canvas>();
     for (const UiPart& p : _parts)
         if (p.canvas) return p.canvas;
     return nullptr;

@@ -3,6 +3,7 @@
 #include "UiFixture.h"
 #include "platform/ui/DrawList.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/engine/Template.h"
 
 using namespace lv;
 using namespace lv::test;
@@ -176,4 +177,20 @@ TEST_F(RectTransformTest, DrawListTransformsMatchTheRectanglesAndTheRaycast) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->object, leaf->GetObject());
     EXPECT_FALSE(EventSystem::Raycast(Vec2{460, 900}));
+}
+
+TEST_F(RectTransformTest, RectanglesAreRightWhileATemplateIsStillBeingBuilt) {
+    Canvas* canvas = nullptr;
+    Object* panel = nullptr;
+    {
+        BuildScope scope;  // components start only when the scope closes
+        canvas = Ui::CreateCanvas("Canvas");
+        panel = Ui::Create("Panel", canvas->GetObject());
+        auto* rt = panel->GetComponent<RectTransform>();
+        rt->Stretch();
+        EXPECT_NEAR(rt->Size().y, 1920, 1e-3);  // the canvas already covers the screen
+        EXPECT_EQ(rt->RootCanvas(), canvas);
+    }
+    EXPECT_NEAR(panel->GetComponent<RectTransform>()->Size().y, 1920, 1e-3);
+    EXPECT_TRUE(Ui::IsVisible(panel));
 }
