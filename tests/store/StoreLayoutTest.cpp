@@ -178,11 +178,13 @@ TEST_F(StoreLayout, IdsThatAreNotAPlainNameTouchNothingOutsideTheStore) {
     const Content neighbour = Item("keep");
     Install(neighbour, "d", "t", "4");
     Write(tmp / "data" / "settings.db", "s");
-    Write(tmp / "outside.txt", "o");
+    Write(tmp / "outside" / "file.txt", "o");
     const auto before = Snapshot(tmp.Path());
 
+    // The absolute id names a folder of this test, so even a store that let it through
+    // would only ever touch the test's own files.
     const std::optional<std::string> ids[] = {std::nullopt, "", ".", "..", "../keep", "a/b", "a\\b",
-                                              std::string("a\0b", 3), "/tmp"};
+                                              std::string("a\0b", 3), (tmp / "outside").string()};
     for (const auto& id : ids) {
         for (ContentType type : {ContentType::Video, ContentType::Audio, ContentType::Guide}) {
             Content item = Item("", type, 99);
