@@ -66,27 +66,17 @@ void ScrollRect::SetNormalizedPosition(Vec2 p) {
     SetVerticalNormalizedPosition(p.y);
 }
 
-void ScrollRect::SetHorizontalNormalizedPosition(float v) {
-    RectTransform* c = content.Get();
-    if (!c) return;
-    const Bounds view = ViewBounds(), cont = ContentBounds();
-    const float hidden = (cont.max.x - cont.min.x) - (view.max.x - view.min.x);
-    const float wantMin = view.min.x - v * hidden;
-    Vec2 pos = c->AnchoredPosition();
-    pos.x += wantMin - cont.min.x;
-    if (pos == c->AnchoredPosition()) return;
-    c->SetAnchoredPosition(pos);
-    onValueChanged.Invoke(NormalizedPosition());
-}
+void ScrollRect::SetHorizontalNormalizedPosition(float v) { SetNormalizedAxis(0, v); }
+void ScrollRect::SetVerticalNormalizedPosition(float v) { SetNormalizedAxis(1, v); }
 
-void ScrollRect::SetVerticalNormalizedPosition(float v) {
+void ScrollRect::SetNormalizedAxis(int axis, float v) {
     RectTransform* c = content.Get();
     if (!c) return;
     const Bounds view = ViewBounds(), cont = ContentBounds();
-    const float hidden = (cont.max.y - cont.min.y) - (view.max.y - view.min.y);
-    const float wantMin = view.min.y - v * hidden;
+    const float hidden = (Get(cont.max, axis) - Get(cont.min, axis)) - (Get(view.max, axis) - Get(view.min, axis));
+    const float wantMin = Get(view.min, axis) - v * hidden;
     Vec2 pos = c->AnchoredPosition();
-    pos.y += wantMin - cont.min.y;
+    At(pos, axis) += wantMin - Get(cont.min, axis);
     if (pos == c->AnchoredPosition()) return;
     c->SetAnchoredPosition(pos);
     onValueChanged.Invoke(NormalizedPosition());

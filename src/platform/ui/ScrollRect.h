@@ -58,6 +58,7 @@ private:
     struct Bounds { Vec2 min, max; };
     Bounds ViewBounds() const;
     Bounds ContentBounds() const;
+    void SetNormalizedAxis(int axis, float v);
     // Moves the content to `target` (enabled axes only), kept inside the limits.
     void MoveContent(Vec2 target);
     Vec2 ClampOffset(Vec2 target) const;
