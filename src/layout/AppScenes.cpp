@@ -2,13 +2,14 @@
 
 #include "layout/BootScene.h"
 #include "layout/Placeholders.h"
+#include "layout/StartSceneLayout.h"
 #include "platform/engine/Scene.h"
 
 namespace lv {
 
 void RegisterAppScenes() {
     SceneManager::AddBuildScene("boot", BuildBootScene);
-    SceneManager::AddBuildScene("start", [] { BuildPlaceholderScene("StartScreen"); });
+    SceneManager::AddBuildScene("start", BuildStartScene);
     SceneManager::AddBuildScene("main", [] { BuildPlaceholderScene("MainMenu"); });
     SceneManager::AddBuildScene("video", [] { BuildPlaceholderScene("VideoScene"); });
     SceneManager::AddBuildScene("interactive", [] { BuildPlaceholderScene("InteractiveScene"); });

@@ -1,0 +1,13 @@
+#pragma once
+// The start scene: the start screen with its panels (intro, disclaimer, login menu) on a
+// world-space panel ahead of the viewer on the headset or a screen canvas on phones. Until
+// the app-wide object carries them, it also makes the sign-in service and the connectivity
+// checker (persistent, made once per run) and registers the offline-mode pop-up template.
+namespace lv {
+
+inline constexpr const char* kOfflineModePopup = "OfflineModePopup";
+
+void BuildStartScene();
+void RegisterOfflineModePopupTemplate();
+
+}  // namespace lv

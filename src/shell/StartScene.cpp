@@ -1,0 +1,71 @@
+#include "shell/StartScene.h"
+
+#include "data/Auth.h"
+#include "data/Database.h"
+#include "data/LoginMenu.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Scene.h"
+#include "platform/ui/CanvasGroup.h"
+#include "shell/Analytics.h"
+#include "shell/DisclaimerMenu.h"
+#include "shell/IntroMenu.h"
+#include "shell/PopUpController.h"
+#include "shell/SceneController.h"
+
+namespace lv {
+
+namespace {
+void Hide(StartPanel* panel) {
+    if (panel && panel->GetObject()->ActiveSelf()) panel->GetObject()->SetActive(false);
+}
+}  // namespace
+
+void StartScene::Awake() {
+    // Sign-out lives below this module and reaches the flag through its hook.
+    Auth::SetIntroAndDisclaimerDone = [] { IntroAndDisclaimerDone = true; };
+    Hide(_skipMenu.Get());
+    Hide(_disclaimerMenu.Get());
+    Hide(_loginMenu.Get());
+}
+
+void StartScene::Start() {
+    if (IntroAndDisclaimerDone) ShowLoginMenu();
+    else RunIntro();
+}
+
+void StartScene::RunIntro() {
+    if (PlayDefaultVideo) PlayDefaultVideo();
+    ShowLoginMenu();
+}
+
+void StartScene::ShowLoginMenu() {
+    IntroAndDisclaimerDone = true;
+    StopAllRoutines();
+    Handle<StartScene> self(this);
+    if (LoginMenu* login = _loginMenu.Get())
+        login->Show([self] {
+            if (StartScene* s = self.Get()) s->ToMainScene();
+        });
+}
+
+void StartScene::ToMainScene() {
+    if (Auth::User) Analytics::OnLogIn(Auth::User->email.value_or(std::string()));
+    else Analytics::OnGuestAccess();
+    Database::ResetExperiences();
+    if (SceneController::Instance) SceneController::Instance->LoadScene(Scenes::main);
+    else SceneManager::LoadScene("main");
+}
+
+void StartScene::OnEnable() { PopUpController::OnPanelSet.Add(this, &StartScene::OnPanelSet); }
+
+void StartScene::OnDisable() { PopUpController::OnPanelSet.Remove(this, &StartScene::OnPanelSet); }
+
+void StartScene::OnPanelSet(bool state) {
+    CanvasGroup* keyboard = _keyboardCanvasGroup.Get();
+    if (!keyboard) return;
+    const float alpha = state ? PopUpDim : 1.f;
+    keyboard->Set(alpha, !state);
+    if (CanvasGroup* panels = _canvasGroup.Get()) panels->Set(alpha, !state);
+}
+
+}  // namespace lv
