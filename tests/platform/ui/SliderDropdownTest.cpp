@@ -130,3 +130,25 @@ TEST_F(DropdownTest, CaptionShowsTheChosenOptionAndTheListChooses) {
     EXPECT_EQ(d->Value(), 0);
     EXPECT_EQ(text->GetText(), "");
 }
+
+TEST_F(SliderTest, ARayPointerDragsASliderOnAWorldPanel) {
+    Canvas* panel = Ui::CreateCanvas("Config", RenderMode::WorldSpace);
+    panel->GetRectTransform()->SetSizeDelta({1000, 200});
+    panel->GetObject()->localScale = {0.001f, 0.001f, 0.001f};
+    panel->GetObject()->localPosition = {0, 0, 2};
+    Image* bg = Box(panel->GetObject(), "Volume", {0, 0, 1000, 200});
+    auto* s = bg->GetObject()->AddComponent<Slider>();
+    auto aimAt = [](float x, bool pressed) {
+        PointerState p;
+        p.isRay = true;
+        p.direction = Vec3{x, 0, 2}.Normalized();
+        p.pressed = pressed;
+        EventSystem::SetPointer(3, p);
+        Engine::Frame();
+    };
+    aimAt(-0.25f, true);  // a quarter from the left edge at x = -0.5
+    EXPECT_NEAR(s->Value(), 0.25f, 1e-3);
+    aimAt(0.3f, true);
+    EXPECT_NEAR(s->Value(), 0.8f, 1e-3);
+    aimAt(0.3f, false);
+}
