@@ -126,14 +126,17 @@ void InputField::EndEdit() {
 
 bool InputField::TypeText(std::string_view utf8) {
     if (!_focused) return false;
+    // A listener may end the edit or destroy the field halfway through.
+    Handle<InputField> self(this);
     bool submitted = false;
     ForEachChar(utf8, [&](std::string_view ch) {
-        if (submitted || !_focused) return;
+        if (submitted || !self || !_focused) return;
         if ((ch[0] == '\n' || ch[0] == '\r') && lineType != LineType::MultiLineNewline) {
             submitted = true;
             Submit();
             return;
         }
+        if (ch[0] == '\r') return;  // "\r\n" is one line break
         if (ch[0] == '\b') {
             Backspace();
             return;
