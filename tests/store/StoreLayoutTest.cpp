@@ -185,6 +185,7 @@ TEST_F(StoreLayout, IdsThatAreNotAPlainNameTouchNothingOutsideTheStore) {
     // would only ever touch the test's own files.
     const std::optional<std::string> ids[] = {std::nullopt, "", ".", "..", "../keep", "a/b", "a\\b",
                                               std::string("a\0b", 3), (tmp / "outside").string()};
+    std::vector<DownloadFailure> failures;  // outlives the loop: a wrongly started transfer reports late
     for (const auto& id : ids) {
         for (ContentType type : {ContentType::Video, ContentType::Audio, ContentType::Guide}) {
             Content item = Item("", type, 99);
@@ -199,7 +200,7 @@ TEST_F(StoreLayout, IdsThatAreNotAPlainNameTouchNothingOutsideTheStore) {
             EXPECT_EQ(ContentDownloader::GetLocalSize(item), 0) << shown;
             ContentDownloader::DeleteContent(item);
 
-            std::vector<DownloadFailure> failures;
+            failures.clear();
             store->DownloadContent(item, {}, {}, [] { ADD_FAILURE() << "done"; },
                                    [&](DownloadFailure f) { failures.push_back(f); });
             EXPECT_FALSE(store->DownloadInProgress(item)) << shown;
