@@ -59,8 +59,6 @@
 
 namespace lv {
 
-class Text;
-
 struct ClickResult {
     // The click landed on the intended object (or on a part of it, such as its label,
     // or on the control that contains it).
@@ -108,7 +106,8 @@ public:
     static void ForceLayout();
     // Runs the layout of the dirty canvases (the layout phase calls it).
     static void RunLayout();
-    // Makes sure the frame-phase handlers are installed (they survive Engine::Reset).
+    // Installs the input- and layout-phase handlers if they are missing (Engine::Reset drops
+    // them; the next canvas or pointer puts them back).
     static void EnsureInstalled();
 
     static void SetScreenSize(Vec2 pixels) { Canvas::SetScreenSize(pixels); }
