@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <fstream>
+#include <iterator>
 
 #include "data/DatabaseFixture.h"
 #include "platform/json/Json.h"
@@ -221,4 +223,43 @@ TEST(DatabasePaths, TheCatalogueAndItsMediaSitUnderStaticData) {
     EXPECT_EQ(Database::StaticThumbPath(), "/opt/lv/media/StaticData/Thumb");
     EXPECT_EQ(Database::CataloguePath(), "/opt/lv/media/StaticData/out.json");
     Paths::Reset();
+}
+
+TEST(DemoCatalogue, ServesEachBrandItsOwnItemsAndEveryExperience) {
+    std::ifstream in(std::string(LV_SOURCE_DIR) + "/assets/StaticData/out.json", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto demo = Database::ReadCatalogue(text, "demo");
+    const auto serene = Database::ReadCatalogue(text, "serene");
+    ASSERT_TRUE(demo && serene);
+    EXPECT_FALSE(demo->VideoDict->contains("harbour-fog"));
+    EXPECT_TRUE(serene->VideoDict->contains("harbour-fog"));
+    EXPECT_TRUE(demo->VideoDict->contains("quiet-bay") && serene->VideoDict->contains("quiet-bay"));
+    EXPECT_FALSE(serene->VideoDict->contains("dawn-lake"));
+    EXPECT_TRUE(demo->VideoDict->contains("redwood-rain") && serene->VideoDict->contains("redwood-rain"));  // every brand
+    for (const auto& [id, x] : *serene->InteractiveDict)
+        for (const auto& music : *x.CommonAudios) EXPECT_TRUE(serene->AudioDict->contains(music)) << id << " offers " << music;
+
+    // The experiences address their media by position: each must have what it plays.
+    const std::pair<const char*, std::pair<size_t, size_t>> experiences[] = {
+        {"walk", {3, 2}}, {"breath", {1, 1}}, {"balloon", {3, 3}}, {"strength", {3, 18}},
+        {"space", {7, 5}}, {"book", {1, 2}}, {"firepit", {3, 14}},
+    };
+    for (const auto& [id, counts] : experiences) {
+        ASSERT_TRUE(demo->InteractiveDict->contains(id)) << id;
+        const Interactive& x = demo->InteractiveDict->at(id);
+        EXPECT_GE(x.Videos->size(), counts.first) << id;
+        EXPECT_GE(x.Audios->size(), counts.second) << id;
+        ASSERT_TRUE(x.CommonAudios && !x.CommonAudios->empty()) << id;
+        for (const auto& music : *x.CommonAudios) EXPECT_TRUE(demo->AudioDict->contains(music)) << id << " offers " << music;
+        for (const auto& v : *x.Videos) EXPECT_TRUE(v.Hash && v.Duration) << id;
+    }
+    for (const Video* v : demo->Videos()) EXPECT_TRUE(v->Tags && v->Duration && v->Hash) << *v->Title;
+    for (const Audio* a : demo->Audios()) EXPECT_TRUE(a->Description && a->Hash) << *a->Title;
+    for (const Audio* g : demo->Guides()) EXPECT_TRUE(g->Description && g->Hash) << *g->Title;
+    // Every tag in use is described, and one tile stands for all.
+    int all = 0;
+    for (const auto& [name, meta] : *demo->TagDict) all += meta.IsAll;
+    EXPECT_EQ(all, 1);
+    for (const auto& tags : {demo->VideoTags(), demo->AudioTags(), demo->InteractiveTags()})
+        for (const auto& t : tags) EXPECT_TRUE(demo->TagDict->contains(t)) << t;
 }
