@@ -36,7 +36,12 @@ def main(paths):
         f"(goal <= 0.3 ms)"))
     line("BM_RenderMainMenuFrame", lambda b: (
         f"renderer frame, main-menu-sized UI at 1280x720 on Mesa's software renderer: {ms(b):.1f} ms"))
-    for extra in sorted(set(results) - {"BM_EngineFrame", "BM_UiRaycastAndLayout", "BM_RenderMainMenuFrame"}):
+    if "BM_CatalogueLoad" in results and "BM_CataloguePlainParse" in results:
+        load, parse = ms(results["BM_CatalogueLoad"]), ms(results["BM_CataloguePlainParse"])
+        print(f"catalogue load and prepare, 10,000 items: {load:.1f} ms vs plain JSON parse {parse:.1f} ms = "
+              f"{load / parse:.2f} x (goal <= 1.5 x)")
+    shown = {"BM_EngineFrame", "BM_UiRaycastAndLayout", "BM_RenderMainMenuFrame", "BM_CatalogueLoad", "BM_CataloguePlainParse"}
+    for extra in sorted(set(results) - shown):
         b = results[extra]
         ratio = b.get("ratio")
         tail = f" (ratio {ratio:.2f})" if ratio is not None else ""
