@@ -15,6 +15,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
 #include "platform/xr/Input.h"
+#include "platform/xr/XrDevice.h"
 #include "shell/Application.h"
 #include "shell/BrandManager.h"
 
@@ -60,6 +61,7 @@ Key KeyOf(WindowKey k) {
 
 // Window input into the polled device state.
 bool FeedInput(const WindowEvents& ev) {
+    XrDevice::Feed(ev);
     for (const KeyEvent& k : ev.keys)
         if (!k.repeat) Input::SetKey(KeyOf(k.key), k.down);
     for (int b = 0; b < 3; ++b) Input::SetMouseButton(b, ev.mouseDown[b]);
@@ -118,6 +120,11 @@ bool Boot(const AppOptions& o, std::ostream& out) {
     Ui::SetScreenSize(BrandManager::IsVR() ? Vec2{1920, 1080} : Vec2{1080, 1920});
     Ui::EnsureInstalled();
     Engine::AddPhaseHandler(FramePhase::Input, [] { Input::BeginFrame(); });
+    XrDevice::SetGazeOnly(o.gaze);
+    XrDevice::SetDevelopment(o.dev);
+    XrDevice::EnsureInstalled();
+    // No mouse in a headless run: the view's centre (gaze) points, as on a headset.
+    if (o.headless) Input::SetMousePresent(false);
 
     RegisterAppCommands();
     RegisterAppScenes();

@@ -2,6 +2,7 @@
 
 #include "layout/BrandAndPopUps.h"
 #include "layout/LoadingOverlay.h"
+#include "layout/PlayerRig.h"
 #include "platform/engine/Object.h"
 #include "shell/GlobalUtils.h"
 #include "shell/LoadScene.h"
@@ -17,6 +18,7 @@ void BuildBootScene() {
     scenes->_scenes = {{"start"}, {"main"}, {"video"}, {"interactive"}};
     BuildLoadingOverlay(app);
     BuildBrandAndPopUps(app);
+    BuildPlayerRig(app);
     app->AddComponent<ContentDownloader>();
 
     Object::Create("Bootstrap")->AddComponent<LoadScene>();
