@@ -12,6 +12,7 @@
 #include "platform/fs/Paths.h"
 #include "platform/media/MediaSystem.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
 #include "platform/xr/Input.h"
@@ -89,6 +90,11 @@ ScriptHost MakeHost() {
         return t->GetText();
     };
     host.isVisible = [](Object* o) { return Ui::IsVisible(o); };
+    host.beforeKey = [](int key) {
+        if (static_cast<Key>(key) != Key::Enter) return;
+        if (Object* sel = EventSystem::Selected())
+            if (auto* field = sel->GetComponent<InputField>()) field->Submit();
+    };
     host.screenshot = [](const std::string& file) -> std::string {
         std::string why;
         if (!EnsureRenderer(&why)) return why;

@@ -149,6 +149,7 @@ bool ScriptRunner::RunLine(std::string_view line) {
         if (!need(1)) return Fail("key needs a name");
         Key k = Input::KeyFromName(w[1]);
         if (k == Key::Count) return Fail("unknown key " + w[1]);
+        if (_host.beforeKey) _host.beforeKey(static_cast<int>(k));
         Input::PressKey(k);
         Engine::Frame();
         return true;

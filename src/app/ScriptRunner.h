@@ -46,6 +46,8 @@ struct ScriptHost {
     std::function<std::optional<std::string>(Object*)> ownText;
     std::function<bool(Object*)> isVisible;
     std::function<std::string(const std::string& file)> screenshot;  // empty on success
+    // Before a key press reaches the device input (e.g. Enter submits the selected field).
+    std::function<void(int key)> beforeKey;
 };
 
 class ScriptRunner {
