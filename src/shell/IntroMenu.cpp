@@ -25,6 +25,8 @@ void IntroMenu::Show(Action onDone) {
 }
 
 Routine IntroMenu::FadeIn() {
+    // Shown again, it fades in again rather than showing at once and then dropping to 0.
+    if (CanvasGroup* group = _canvasGroup.Get()) group->alpha = 0;
     co_await Seconds(1);
     Handle<CanvasGroup> group = _canvasGroup;
     co_await Common::Lerp(1, [group](float t) {
