@@ -114,19 +114,19 @@ void UiGeometry::AddCanvas(Canvas* root, const FontAtlas* font) {
         if (alpha <= 0) continue;
         const Rect* clip = it.clipped ? &it.clip : nullptr;
         if (auto* text = dynamic_cast<Text*>(g)) {
-            if (font) AddText(*text, *font, alpha, clip);
+            if (font) AddText(*text, *font, alpha, clip, it.tint);
         } else if (auto* image = dynamic_cast<Image*>(g)) {
-            AddImage(*image, alpha, clip);
+            AddImage(*image, alpha, clip, it.tint);  // a control's state colour tints its target
         } else {
             const LocalToCanvas m(*g->GetRectTransform());
-            Push(QuadOf(m, g->GetRectTransform()->GetRect()), Tinted(g->color, alpha), clip, QuadMode::Textured, nullptr, false);
+            Push(QuadOf(m, g->GetRectTransform()->GetRect()), Tinted(g->color * it.tint, alpha), clip, QuadMode::Textured, nullptr, false);
         }
     }
 }
 
-void UiGeometry::AddText(const Text& text, const FontAtlas& font, float alpha, const Rect* clip) {
+void UiGeometry::AddText(const Text& text, const FontAtlas& font, float alpha, const Rect* clip, Color tint) {
     const std::string& s = text.GetText();
-    if (s.empty() || text.color.a * alpha <= 0) return;
+    if (s.empty() || text.color.a * tint.a * alpha <= 0) return;
     const RectTransform& rt = *text.GetRectTransform();
     const Rect r = rt.GetRect();
     CachedText& c = _texts[&text];
@@ -145,7 +145,7 @@ void UiGeometry::AddText(const Text& text, const FontAtlas& font, float alpha, c
     }
     c.frame = _frame;
     const LocalToCanvas m(rt);
-    const Color col = Tinted(text.color, alpha);
+    const Color col = Tinted(text.color * tint, alpha);
     for (const GlyphQuad& gq : c.layout.glyphs) {
         Quad q = QuadOf(m, Rect{gq.rect.x + r.x, gq.rect.y + r.y, gq.rect.width, gq.rect.height});
         q.u0 = gq.u0;
@@ -156,8 +156,8 @@ void UiGeometry::AddText(const Text& text, const FontAtlas& font, float alpha, c
     }
 }
 
-void UiGeometry::AddImage(const Image& image, float alpha, const Rect* clip) {
-    const Color col = Tinted(image.color, alpha);
+void UiGeometry::AddImage(const Image& image, float alpha, const Rect* clip, Color tint) {
+    const Color col = Tinted(image.color * tint, alpha);
     if (col.a <= 0) return;
     const RectTransform& rt = *image.GetRectTransform();
     const LocalToCanvas m(rt);

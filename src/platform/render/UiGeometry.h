@@ -64,8 +64,8 @@ private:
         TextLayoutResult layout;
         uint64_t frame = 0;
     };
-    void AddText(const Text& text, const FontAtlas& font, float alpha, const Rect* clip);
-    void AddImage(const class Image& image, float alpha, const Rect* clip);
+    void AddText(const Text& text, const FontAtlas& font, float alpha, const Rect* clip, Color tint);
+    void AddImage(const class Image& image, float alpha, const Rect* clip, Color tint);
 
     std::vector<UiVertex> _vertices;
     std::vector<UiDraw> _draws;

@@ -21,6 +21,7 @@
 #include "platform/render/TextLayout.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/Text.h"
@@ -163,6 +164,20 @@ TEST_F(RendererTest, FadeGroupOpacityBlendsOverWhatIsBehind) {
     panel->Children()[0]->GetComponent<Image>()->color = Color(1, 0.5f, 0, 0.6f);
     Draw();
     ExpectColor(At(64, 64), {77, 38, 179}, "0.5 × 0.6");
+}
+
+TEST_F(RendererTest, ButtonStateColourTintsItsTargetImage) {
+    Canvas* canvas = ScreenCanvas();
+    Image* img = Box(canvas->GetObject(), {0, 0, kSize, kSize}, Color::White());
+    auto* button = img->GetObject()->AddComponent<Button>();
+    button->targetGraphic = img;
+    button->colors.normal = Color(1, 0.5f, 0);
+    Draw();
+    ExpectColor(At(64, 64), {255, 128, 0}, "normal colour");
+    button->colors.disabled = Color(0, 0, 1);
+    button->interactable = false;
+    Draw();
+    ExpectColor(At(64, 64), {0, 0, 255}, "disabled colour");
 }
 
 TEST_F(RendererTest, TexturesAreTintedAndUploadedAgainWhenTheirVersionMoves) {
