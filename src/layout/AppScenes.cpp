@@ -3,6 +3,7 @@
 #include "layout/BootScene.h"
 #include "layout/Placeholders.h"
 #include "layout/StartSceneLayout.h"
+#include "layout/VideoSceneLayout.h"
 #include "platform/engine/Scene.h"
 
 namespace lv {
@@ -11,7 +12,7 @@ void RegisterAppScenes() {
     SceneManager::AddBuildScene("boot", BuildBootScene);
     SceneManager::AddBuildScene("start", BuildStartScene);
     SceneManager::AddBuildScene("main", [] { BuildPlaceholderScene("MainMenu"); });
-    SceneManager::AddBuildScene("video", [] { BuildPlaceholderScene("VideoScene"); });
+    SceneManager::AddBuildScene("video", BuildVideoScene);
     SceneManager::AddBuildScene("interactive", [] { BuildPlaceholderScene("InteractiveScene"); });
 }
 

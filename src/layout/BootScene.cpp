@@ -3,6 +3,7 @@
 #include "layout/BrandAndPopUps.h"
 #include "layout/LoadingOverlay.h"
 #include "layout/PlayerRig.h"
+#include "layout/VideoSceneLayout.h"
 #include "platform/engine/Object.h"
 #include "shell/GlobalUtils.h"
 #include "shell/LoadScene.h"
@@ -20,6 +21,7 @@ void BuildBootScene() {
     BuildBrandAndPopUps(app);
     BuildPlayerRig(app);
     app->AddComponent<ContentDownloader>();
+    BuildPlaybackServices(app);
 
     Object::Create("Bootstrap")->AddComponent<LoadScene>();
 }
