@@ -146,7 +146,8 @@ TEST_F(ConnectionCheckerTest, ASecondCheckerRemovesItselfWithoutALoop) {
 }
 
 TEST_F(ConnectionCheckerTest, OkReloadsTheActiveSceneWithTheIndicatorShownAndOnlineControlsOff) {
-    SceneManager::Reset();
+    Engine::Reset();  // a scene list of this test's own, without the fixture's objects
+    PopUpController::ResetForTests();
     SceneManager::AddBuildScene("menu", [] {
         Canvas* canvas = Ui::CreateCanvas("Menu");
         Object* indicator = Ui::Create("Offline", canvas->GetObject());

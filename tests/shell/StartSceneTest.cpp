@@ -58,10 +58,12 @@ protected:
     // The app's scenes as far as the start screen needs them: the app-wide object with the
     // scene switcher and the pop-ups, the start scene, a main scene.
     void MakeApp() {
-        SceneManager::Reset();
+        Engine::Reset();
+        BrandManager::SetFormFactor(true);
         SceneManager::AddBuildScene("boot", [this] {
-            MakeService(true);
+            _app = Object::Create("App");
             _app->AddComponent<SceneController>()->_scenes = {{"start"}, {"main"}};
+            BuildBrandAndPopUps(_app);
             _app->DontDestroyOnLoad();
         });
         SceneManager::AddBuildScene("start", BuildStartScene);
