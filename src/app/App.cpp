@@ -5,6 +5,7 @@
 #include "app/AppCommands.h"
 #include "app/ScriptRunner.h"
 #include "layout/AppScenes.h"
+#include "data/BuildSettings.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
@@ -112,6 +113,10 @@ bool Boot(const AppOptions& o, std::ostream& out) {
 
     BrandManager::SetFormFactor(o.formFactor != "phone");
     std::string why;
+    if (!BuildSettings::Load(o.settingsFile.empty() ? std::filesystem::path{} : std::filesystem::path(o.settingsFile), &why)) {
+        out << why << std::endl;
+        return false;
+    }
     if (!BrandManager::LoadBrand(o.brand, &why)) {
         out << why << std::endl;
         return false;
