@@ -409,3 +409,23 @@ TEST_F(StoreDownload, AnAppKilledMidTransferFindsTheItemAsItWasBefore) {
     EXPECT_FALSE(fs::exists(part));
     EXPECT_EQ(ContentDownloader::GetLocalVersion(item), 9);
 }
+
+TEST_F(StoreDownload, ADownloadCustomAbandonedWithItsHostFreesTheItem) {
+    Content item = Remote("sync2", "/file/media", "/file/thumb", 4);
+    auto* runner = Object::Create("Sync")->AddComponent<Host>();
+    std::vector<DownloadFailure> failures;
+    runner->StartRoutine(store->DownloadCustom(item, server.Url("/gated/media"), server.Url("/file/thumb"), 3, {},
+                                               [&](DownloadFailure f) { failures.push_back(f); }));
+    GateOf("media").Release(800);
+    ASSERT_TRUE(RunUntilPartHas(item, 800));
+    Object::Destroy(runner->GetObject());
+    Engine::RunFrames(2);
+    GateOf("media").Release(kGatedSize);
+
+    Start(item, "A");
+    ASSERT_TRUE(RunUntilEvents(1));
+    EXPECT_EQ(events, (std::vector<std::string>{"A done"}));
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(Read(ContentDownloader::DataFilePath(item)), Body("media"));
+    EXPECT_EQ(ContentDownloader::GetLocalVersion(item), 4);
+}
