@@ -1,0 +1,63 @@
+#include "layout/CatalogueTemplates.h"
+#include "layout/PopUpParts.h"
+#include "menus/CategoryItem.h"
+#include "platform/engine/Template.h"
+#include "platform/ui/AspectRatioFitter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Ui.h"
+#include "shell/BrandManager.h"
+#include "shell/UI_Image.h"
+#include "store/AspectRatioImage.h"
+
+namespace lv {
+
+namespace {
+using namespace UiConfiguration;
+using namespace popup_parts;
+
+// The tile picture when a tag has none: a flat square in the theme's secondary colour.
+TexturePtr DefaultTileTexture() {
+    const Color c = BrandManager::CurrentUIConfig().ColorOf(ColorType::secondary).value_or(Color(0.3f, 0.3f, 0.35f));
+    const auto byte = [](float v) { return static_cast<uint32_t>(Clamp01(v) * 255.f + 0.5f); };
+    return Texture::Solid(4, 4, (byte(c.r) << 24) | (byte(c.g) << 16) | (byte(c.b) << 8) | 0xffu);
+}
+
+void BuildCategoryItem(Object& root) {
+    Ui::RectOf(&root);
+    auto* item = root.AddComponent<CategoryItem>();
+    auto* background = root.AddComponent<Image>();
+    auto* themed = root.AddComponent<UI_Image>();
+    themed->colorType = ColorType::dark;
+    themed->colorAlpha = 0.85f;
+    auto* button = root.AddComponent<Button>();
+    button->targetGraphic = background;
+    item->button = button;
+
+    // The picture covers the tile above the label, cropped to it.
+    Object* frame = Ui::Create("Frame", &root);
+    Place(frame, {0.03f, 0.2f}, {0.97f, 0.97f});
+    frame->AddComponent<RectMask>();
+    Object* picture = Ui::Create("Image", frame);
+    Place(picture, {0, 0}, {1, 1});
+    auto* image = picture->AddComponent<Image>();
+    image->raycastTarget = false;
+    auto* fitter = picture->AddComponent<AspectRatioFitter>();
+    fitter->SetAspectMode(AspectMode::EnvelopeParent);
+    auto* aspect = picture->AddComponent<AspectRatioImage>();
+    aspect->image = image;
+    aspect->fitter = fitter;
+    item->image = aspect;
+    item->defaultTexture = DefaultTileTexture();
+
+    const bool vr = BrandManager::IsVR();
+    item->label = Label(&root, "Label", ColorType::light, vr ? SizeType::Large : SizeType::extraLarge,
+                        FontType::robotoBold, {0.03f, 0.02f}, {0.97f, 0.19f});
+}
+}  // namespace
+
+void RegisterCategoryItemTemplate() { Template::Register(kCategoryItemTemplate, BuildCategoryItem); }
+
+}  // namespace lv

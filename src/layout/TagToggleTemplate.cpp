@@ -1,0 +1,78 @@
+#include "layout/CatalogueTemplates.h"
+#include "layout/PopUpParts.h"
+#include "menus/TagToggle.h"
+#include "platform/engine/Template.h"
+#include "platform/ui/AspectRatioFitter.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/Ui.h"
+#include "shell/BrandManager.h"
+#include "shell/UI_Image.h"
+#include "store/AspectRatioImage.h"
+
+namespace lv {
+
+using namespace UiConfiguration;
+using namespace popup_parts;
+
+namespace {
+constexpr float kKnobSize = 36;
+}
+
+TagToggle* BuildTagToggle(Object& root) {
+    Ui::RectOf(&root);
+    auto* tag = root.AddComponent<TagToggle>();
+    auto* background = root.AddComponent<Image>();
+    auto* themed = root.AddComponent<UI_Image>();
+    themed->colorType = ColorType::dark;
+    themed->colorAlpha = 0.6f;
+    auto* toggle = root.AddComponent<Toggle>();
+    toggle->targetGraphic = background;
+    tag->toggle = toggle;
+    tag->knobOnColor = BrandManager::CurrentUIConfig().ColorOf(ColorType::primary).value_or(Color(0.2f, 0.6f, 1.f));
+
+    Object* iconObject = Ui::Create("Icon", &root);
+    Place(iconObject, {0.02f, 0.15f}, {0.18f, 0.85f});
+    auto* iconImage = iconObject->AddComponent<Image>();
+    iconImage->raycastTarget = false;
+    auto* fitter = iconObject->AddComponent<AspectRatioFitter>();
+    fitter->SetAspectMode(AspectMode::FitInParent);
+    auto* icon = iconObject->AddComponent<AspectRatioImage>();
+    icon->image = iconImage;
+    icon->fitter = fitter;
+    tag->icon = icon;
+
+    Text* label = Label(&root, "Label", ColorType::light, BrandManager::IsVR() ? SizeType::Medium : SizeType::Large,
+                        FontType::robotoRegular, {0.21f, 0}, {0.7f, 1});
+    label->alignment = TextAnchor::MiddleLeft;
+    tag->label = label;
+
+    // Track with the fill shown while on; the knob slides inside an area inset by half its
+    // size, so it stays on the track at both ends.
+    Object* track = Panel(&root, "Track", ColorType::dark, 1, {0.74f, 0.3f}, {0.96f, 0.7f});
+    track->GetComponent<Image>()->raycastTarget = false;
+    Object* fill = Ui::Create("OnFill", track);
+    Place(fill, {0, 0}, {1, 1});
+    auto* fillImage = fill->AddComponent<Image>();
+    fillImage->raycastTarget = false;
+    tag->onFill = fillImage;
+    Object* slide = Ui::Create("SlideArea", track);
+    Place(slide, {0, 0}, {1, 1});
+    Ui::RectOf(slide)->SetOffsetMin({kKnobSize / 2, 0});
+    Ui::RectOf(slide)->SetOffsetMax({-kKnobSize / 2, 0});
+    Object* knob = Ui::Create("Knob", slide);
+    auto* knobRect = Ui::RectOf(knob);
+    knobRect->SetAnchors({0, 0.5f}, {0, 0.5f});
+    knobRect->SetSizeDelta({kKnobSize, kKnobSize});
+    auto* knobImage = knob->AddComponent<Image>();
+    knobImage->raycastTarget = false;
+    tag->knob = knobImage;
+    return tag;
+}
+
+void RegisterTagToggleTemplate() {
+    Template::Register(kTagToggleTemplate, [](Object& root) { BuildTagToggle(root); });
+}
+
+}  // namespace lv
