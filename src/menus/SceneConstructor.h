@@ -56,9 +56,9 @@ public:
 
     // Records belong to the catalogue, which the screen keeps alive while it holds picks.
     struct Picked {
-        const Content* Content = nullptr;
-        const Audio* Audio = nullptr;
-        const Audio* Guide = nullptr;
+        const FbDatabase::Content* Content = nullptr;
+        const FbDatabase::Audio* Audio = nullptr;
+        const FbDatabase::Audio* Guide = nullptr;
     };
 
     // --- Layout ---
