@@ -10,7 +10,7 @@ cd "$(dirname "$0")"
 scripts/install-deps
 if [ -x scripts/make-demo-content ]; then scripts/make-demo-content; fi
 BUILD=build/release
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLV_TESTS=OFF -DLV_BENCH=OFF >/dev/null
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release -DLV_TESTS=OFF -DLV_BENCH=OFF >/dev/null
 ninja -C "$BUILD" lumivale lumivale-devcloud >"$BUILD/build.log" 2>&1 || { tail -n 40 "$BUILD/build.log"; echo "build failed (whole log: $BUILD/build.log)"; exit 1; }
 
 DATA="${XDG_DATA_HOME:-$HOME/.local/share}/lumivale"
