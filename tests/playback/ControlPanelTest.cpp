@@ -1,0 +1,202 @@
+// The video scene and its control panel as a user meets them: the back action, the
+// panel's buttons, sliders and toggles, the pop-up dimming and leaving the experience.
+#include "PlaybackFixture.h"
+#include "input/InputController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
+#include "playback/VideoControl.h"
+#include "playback/VideoScene.h"
+#include "shell/DefaultPopUp.h"
+
+namespace lv::test {
+namespace {
+
+class ControlPanelTest : public PlaybackTest {
+protected:
+    void Enter(bool headset, std::optional<FbDatabase::Audio> guide = std::nullopt) {
+        vr = headset;
+        Boot();
+        StartAndLoad(Sky(), Music(), guide);
+        ASSERT_EQ(SceneManager::GetActiveScene().name, "video");
+        for (VideoScene* s : FindAllComponents<VideoScene>()) _scene = s;
+        ASSERT_NE(_scene, nullptr);
+        ASSERT_NE(Panel(), nullptr);
+        Ui::ForceLayout();
+    }
+    VideoControl* Panel() const { return _scene->ActualVideoControl(); }
+    static void Back() { InputController::OnEscape.Invoke(); }
+    template <class T> static Object* Of(const Handle<T>& h) {
+        if constexpr (std::is_same_v<T, Object>) return h.Get();
+        else return h->GetObject();
+    }
+    static void Click(Object* o) {
+        Ui::ForceLayout();
+        EXPECT_TRUE(Ui::Click(o).reached) << o->Path();
+        Engine::Frame();
+    }
+    VideoScene* _scene = nullptr;
+};
+
+TEST_F(ControlPanelTest, BackClosesAPopUpFirstThenHidesThenShowsThePanel) {
+    Enter(false);
+    EXPECT_FALSE(Panel()->Shown());
+    Back();
+    EXPECT_TRUE(Panel()->Shown());
+    PopUpController::Instance->Alert("Hello", {}, "OK");
+    ASSERT_TRUE(PopUpController::IsActive());
+    Back();
+    EXPECT_FALSE(PopUpController::IsActive());
+    EXPECT_TRUE(Panel()->Shown());
+    Back();
+    EXPECT_FALSE(Panel()->Shown());
+    Back();
+    EXPECT_TRUE(Panel()->Shown());
+}
+
+TEST_F(ControlPanelTest, PauseAndPlayActOnTheVideoAndEveryChannel) {
+    Enter(false, Guide());
+    Back();
+    Click(Of(Panel()->_pauseButton));
+    EXPECT_FALSE(Video().EventPlayer().IsPlaying());
+    EXPECT_FALSE(Channel(0).IsPlaying());
+    EXPECT_FALSE(Channel(1).IsPlaying());
+    EXPECT_TRUE(Ui::IsVisible(Of(Panel()->_playButton)));
+    EXPECT_FALSE(Ui::IsVisible(Of(Panel()->_pauseButton)));
+    Click(Of(Panel()->_playButton));
+    EXPECT_TRUE(Video().EventPlayer().IsPlaying());
+    EXPECT_TRUE(Channel(0).IsPlaying());
+    EXPECT_TRUE(Channel(1).IsPlaying());
+    EXPECT_TRUE(Ui::IsVisible(Of(Panel()->_pauseButton)));
+}
+
+TEST_F(ControlPanelTest, RewindGoesBackThirtySecondsOfVideoOnly) {
+    Enter(false);
+    ASSERT_TRUE(RunUntil([] { return Video().EventPlayer().CurrentTimeMs() >= 1000; }));
+    const double music = Channel(0).CurrentTimeMs();
+    Back();
+    Click(Of(Panel()->_rewindButton));
+    ASSERT_TRUE(RunUntil([] { return !Video().IsStalled() && !Video().EventPlayer().IsSeeking(); }));
+    EXPECT_LT(Video().EventPlayer().CurrentTimeMs(), 500);
+    EXPECT_GE(Channel(0).CurrentTimeMs(), music);
+}
+
+TEST_F(ControlPanelTest, WithLoopOnTheVideoStartsAgainAndTheSceneStays) {
+    Enter(false);
+    Back();
+    Object* loop = Of(Panel()->_loopToggle);
+    EXPECT_TRUE(Ui::IsVisible(loop));
+    Click(loop);
+    EXPECT_TRUE(_scene->Looping());
+    ASSERT_TRUE(RunUntil([] { return Video().EventPlayer().CurrentTimeMs() >= 1500; }));
+    ASSERT_TRUE(RunUntil([] { return Video().EventPlayer().CurrentTimeMs() < 500; }, {}, 20));
+    RunSeconds(0.2);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "video");
+    EXPECT_TRUE(Video().EventPlayer().IsPlaying());
+    EXPECT_TRUE(Player().CurrentVideo.has_value());
+}
+
+TEST_F(ControlPanelTest, LeavingAsksFirstAndYesReturnsToTheMainMenu) {
+    Enter(false);
+    Back();
+    Click(Of(Panel()->_exitButton));
+    ASSERT_TRUE(PopUpController::IsActive());
+    auto* popUp = PopUpController::Instance->Current()->GetComponent<DefaultPopUp>();
+    ASSERT_NE(popUp, nullptr);
+    EXPECT_EQ(Ui::VisibleText(Of(popUp->Description)), "Leave This Experience?");
+    EXPECT_EQ(Ui::VisibleText(Of(popUp->ConfirmButton)), "Yes");
+    EXPECT_EQ(Ui::VisibleText(Of(popUp->CancelButton)), "No");
+    // A pop-up dims the panel and keeps clicks off it.
+    CanvasGroup* group = Panel()->_panel.Get();
+    EXPECT_FLOAT_EQ(group->alpha, 0.4f);
+    EXPECT_FALSE(group->interactable);
+    EXPECT_FALSE(group->blocksRaycasts);
+    EXPECT_FALSE(Ui::Click(Of(Panel()->_pauseButton)).reached);
+    EXPECT_TRUE(Video().EventPlayer().IsPlaying());
+
+    Click(Of(popUp->ConfirmButton));
+    Engine::Frame();
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "main");
+    EXPECT_FALSE(Player().CurrentVideo.has_value());
+    EXPECT_FALSE(Channel(0).IsPlaying());
+}
+
+TEST_F(ControlPanelTest, AnsweringNoKeepsTheExperienceAndRestoresThePanel) {
+    Enter(false);
+    Back();
+    Click(Of(Panel()->_exitButton));
+    auto* popUp = PopUpController::Instance->Current()->GetComponent<DefaultPopUp>();
+    Click(Of(popUp->CancelButton));
+    EXPECT_FALSE(PopUpController::IsActive());
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "video");
+    EXPECT_FLOAT_EQ(Panel()->_panel->alpha, 1.f);
+    EXPECT_TRUE(Panel()->_panel->interactable);
+}
+
+TEST_F(ControlPanelTest, SkipsAreDisabledWhileTheLoadingOverlayIsUp) {
+    Enter(false);
+    Back();
+    Engine::Frame();
+    EXPECT_TRUE(Panel()->_rewindButton->interactable);
+    EXPECT_TRUE(Panel()->_forwardButton->interactable);
+    Loading::Instance->SetVisible(true);
+    Engine::Frame();
+    EXPECT_FALSE(Panel()->_rewindButton->interactable);
+    EXPECT_FALSE(Panel()->_forwardButton->interactable);
+    Loading::Instance->SetVisible(false);
+    Engine::Frame();
+    EXPECT_TRUE(Panel()->_forwardButton->interactable);
+}
+
+TEST_F(ControlPanelTest, PhoneShowsNoViewTogglesAndNoGuideSliderWithoutAGuide) {
+    Enter(false);
+    Back();
+    Click(Of(Panel()->_configButton));  // the music slider set it up
+    EXPECT_TRUE(Ui::IsVisible(Of(Panel()->_audioSlider)));
+    EXPECT_FALSE(Ui::IsVisible(Of(Panel()->_guideSlider)));
+    EXPECT_FALSE(Ui::IsVisible(Panel()->_guideLabel.Get()));
+    EXPECT_FALSE(Ui::IsVisible(Panel()->_viewToggles.Get()));
+    // Moving the music slider sets and stores the volume.
+    Panel()->_audioSlider->SetValue(0.25f);
+    EXPECT_FLOAT_EQ(Settings::GetFloat("AudioVolume"), 0.25f);
+    EXPECT_FLOAT_EQ(Channel(0).Volume(), 0.6f * 0.25f);
+
+    // A phone panel that no scene has given a slider keeps its configuration button hidden.
+    VideoControl* unused = _scene->_videoControl.Get();
+    EXPECT_FALSE(Of(unused->_configButton)->ActiveSelf());
+    unused->SetUpVolumeSlider(0.5f, true, {});
+    EXPECT_TRUE(Of(unused->_configButton)->ActiveSelf());
+    EXPECT_TRUE(Of(unused->_guideSlider)->ActiveSelf());
+    EXPECT_FLOAT_EQ(unused->_guideSlider->Value(), 0.5f);
+}
+
+TEST_F(ControlPanelTest, HeadsetGuideSliderAndViewTogglesFollowTheirValues) {
+    Enter(true, Guide());
+    Back();
+    VideoControl* panel = Panel();
+    panel->ChangePanel(true);
+    EXPECT_TRUE(Of(panel->_guideSlider)->ActiveInHierarchy());
+    EXPECT_TRUE(panel->_viewToggles->ActiveInHierarchy());
+    panel->_guideSlider->SetValue(0.7f);
+    EXPECT_FLOAT_EQ(Channel(1).Volume(), 0.7f);
+    EXPECT_FLOAT_EQ(Settings::GetFloat("GuideVolume"), 0.7f);
+
+    EXPECT_TRUE(panel->_freeLookToggle->IsOn());
+    panel->_layingDownToggle->SetIsOn(true);
+    EXPECT_EQ(ViewScroll::Instance->Mode(), ViewMode::LayingDown);
+    ViewScroll::Instance->SetMode(ViewMode::MovieTheaterScreen);  // e.g. from the settings screen
+    Engine::Frame();
+    EXPECT_TRUE(panel->_movieTheaterToggle->IsOn());
+    EXPECT_FALSE(panel->_layingDownToggle->IsOn());
+    EXPECT_FALSE(panel->_freeLookToggle->IsOn());
+
+    // Without a loop action (the interactive scene) the loop toggle stays hidden.
+    panel->Hide();
+    panel->Show({}, {}, {}, {}, {});
+    EXPECT_FALSE(Of(panel->_loopToggle)->ActiveSelf());
+    EXPECT_FALSE(Of(panel->_rewindButton)->ActiveSelf());
+}
+
+}  // namespace
+}  // namespace lv::test
