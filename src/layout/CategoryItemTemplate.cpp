@@ -1,11 +1,10 @@
 #include "layout/CatalogueTemplates.h"
+#include "layout/PictureParts.h"
 #include "layout/PopUpParts.h"
 #include "menus/CategoryItem.h"
 #include "platform/engine/Template.h"
-#include "platform/ui/AspectRatioFitter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectMask.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
 #include "shell/BrandManager.h"
@@ -37,19 +36,7 @@ void BuildCategoryItem(Object& root) {
     item->button = button;
 
     // The picture covers the tile above the label, cropped to it.
-    Object* frame = Ui::Create("Frame", &root);
-    Place(frame, {0.03f, 0.2f}, {0.97f, 0.97f});
-    frame->AddComponent<RectMask>();
-    Object* picture = Ui::Create("Image", frame);
-    Place(picture, {0, 0}, {1, 1});
-    auto* image = picture->AddComponent<Image>();
-    image->raycastTarget = false;
-    auto* fitter = picture->AddComponent<AspectRatioFitter>();
-    fitter->SetAspectMode(AspectMode::EnvelopeParent);
-    auto* aspect = picture->AddComponent<AspectRatioImage>();
-    aspect->image = image;
-    aspect->fitter = fitter;
-    item->image = aspect;
+    item->image = picture_parts::CroppedPicture(&root, "Image", {0.03f, 0.2f}, {0.97f, 0.97f});
     item->defaultTexture = DefaultTileTexture();
 
     const bool vr = BrandManager::IsVR();

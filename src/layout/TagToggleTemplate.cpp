@@ -1,8 +1,8 @@
 #include "layout/CatalogueTemplates.h"
+#include "layout/PictureParts.h"
 #include "layout/PopUpParts.h"
 #include "menus/TagToggle.h"
 #include "platform/engine/Template.h"
-#include "platform/ui/AspectRatioFitter.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -32,16 +32,7 @@ TagToggle* BuildTagToggle(Object& root) {
     tag->toggle = toggle;
     tag->knobOnColor = BrandManager::CurrentUIConfig().ColorOf(ColorType::primary).value_or(Color(0.2f, 0.6f, 1.f));
 
-    Object* iconObject = Ui::Create("Icon", &root);
-    Place(iconObject, {0.02f, 0.15f}, {0.18f, 0.85f});
-    auto* iconImage = iconObject->AddComponent<Image>();
-    iconImage->raycastTarget = false;
-    auto* fitter = iconObject->AddComponent<AspectRatioFitter>();
-    fitter->SetAspectMode(AspectMode::FitInParent);
-    auto* icon = iconObject->AddComponent<AspectRatioImage>();
-    icon->image = iconImage;
-    icon->fitter = fitter;
-    tag->icon = icon;
+    tag->icon = picture_parts::AspectPicture(&root, "Icon", AspectMode::FitInParent, {0.02f, 0.15f}, {0.18f, 0.85f});
 
     Text* label = Label(&root, "Label", ColorType::light, BrandManager::IsVR() ? SizeType::Medium : SizeType::Large,
                         FontType::robotoRegular, {0.21f, 0}, {0.7f, 1});

@@ -1,0 +1,22 @@
+#pragma once
+// Pictures fed by the image cache: an image at its texture's own aspect ratio.
+#include <string>
+
+#include "platform/engine/Math.h"
+#include "platform/ui/AspectRatioFitter.h"
+
+namespace lv {
+
+class AspectRatioImage;
+class Object;
+
+namespace picture_parts {
+
+// A picture over `parent`'s part [min, max] that keeps the texture's ratio: inside the part
+// (FitInParent) or covering it (EnvelopeParent). Not a pointer target.
+AspectRatioImage* AspectPicture(Object* parent, const std::string& name, AspectMode mode, Vec2 min, Vec2 max);
+// A masked frame over [min, max] whose picture covers it, cropped at the frame's edges.
+AspectRatioImage* CroppedPicture(Object* parent, const std::string& name, Vec2 min, Vec2 max);
+
+}  // namespace picture_parts
+}  // namespace lv
