@@ -1,6 +1,7 @@
 #include "layout/AppScenes.h"
 
 #include "layout/BootScene.h"
+#include "layout/MainSceneLayout.h"
 #include "layout/Placeholders.h"
 #include "layout/StartSceneLayout.h"
 #include "layout/VideoSceneLayout.h"
@@ -11,7 +12,7 @@ namespace lv {
 void RegisterAppScenes() {
     SceneManager::AddBuildScene("boot", BuildBootScene);
     SceneManager::AddBuildScene("start", BuildStartScene);
-    SceneManager::AddBuildScene("main", [] { BuildPlaceholderScene("MainMenu"); });
+    SceneManager::AddBuildScene("main", BuildMainScene);
     SceneManager::AddBuildScene("video", BuildVideoScene);
     SceneManager::AddBuildScene("interactive", [] { BuildPlaceholderScene("InteractiveScene"); });
 }

@@ -24,6 +24,8 @@ void ContentItem::GetThumbnail(const FbDatabase::Content& item, Entity* owner, H
 
 void ContentItem::SetUp(const FbDatabase::Content& item, std::function<void()> onClick) {
     content = &item;
+    // Cards are named after their item, so that a path finds them.
+    GetObject()->SetName(item.Id.value_or(item.Title.value_or("Item")));
     if (Text* t = nameText.Get()) t->SetText(item.Title.value_or(""));
     Show(loadingIndicator, true);
     const Handle<Object> loading = loadingIndicator;

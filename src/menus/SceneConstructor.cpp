@@ -226,10 +226,15 @@ void SceneConstructor::ContentState() {
                     picker->SetUp(catalogue, entries, [self](std::optional<std::string> tag) {
                         SceneConstructor* s = self.Get();
                         if (!s) return;
-                        if (tag)
-                            s->contentTags = std::vector<std::string>{*tag};
+                        // The extra entry means every tag even when the catalogue has no
+                        // description for it (unless it is a tag of the items themselves).
+                        const auto& names = s->_contentTagNames;
+                        const bool all = !tag || (*tag == AllScenes &&
+                                                  std::find(names.begin(), names.end(), *tag) == names.end());
+                        if (all)
+                            s->contentTags = names;
                         else
-                            s->contentTags = s->_contentTagNames;
+                            s->contentTags = std::vector<std::string>{*tag};
                         if (LeftPanel* panel = s->leftPanel.Get()) panel->EnableBack(true);
                         s->ContentState();
                     });

@@ -1,0 +1,26 @@
+#pragma once
+// The main scene. Headset: a world-space menu ahead of the viewer with a tab bar (home,
+// scenic, interactive, audio, downloads, settings, tutorial) and the side panel of picks to
+// its left. Phone: one screen canvas with the experience selector, the panels the
+// navigation state switches, and the bottom bar. Object paths (below the root "MainMenu"):
+//   headset  Tabs/<Name>Tab, Panels/<Name>, SidePanel (its own root: "SidePanel")
+//   phone    Panels/<Name>, Panels/Home/{ScenicButton,InteractiveButton,AudioButton}, BottomBar/…
+//   catalogue screens (Panels/Scenic, Panels/Interactive)
+//            Status, BackButton, TagButtons/TagButton, ItemPicker/Viewport/Grid/<item id>,
+//            Categories/Viewport/Grid/<tag>, Tags/Done, Tags/All, Tags/Area/Grid/<tag>,
+//            Summary/{Video,Music,Guide}/…, Summary/PlayButton
+namespace lv {
+
+class Object;
+
+inline constexpr const char* kVideoItemTemplate = "VideoItem";
+inline constexpr const char* kAudioItemTemplate = "AudioItem";
+inline constexpr const char* kSelectedItemTemplate = "SelectedItem";
+
+void BuildMainScene();
+
+// The item cards (root: ContentItem) and the side panel's frame (a caption and a "Slot"
+// that takes one card).
+void RegisterContentItemTemplates();
+
+}  // namespace lv
