@@ -79,7 +79,7 @@ Auth::Error Auth::ErrorOf(std::string_view body) {
 
 // ---- tokens ----
 
-void Auth::StartSession(FbDatabase::User& answer) {
+void Auth::StartSession(FbDatabase::User& answer, bool fresh) {
     _sessionUser = answer.localId.value_or(std::string());
     _refreshToken = answer.refreshToken.value_or(std::string());
     const std::string idToken = answer.idToken.value_or(std::string());
@@ -91,7 +91,7 @@ void Auth::StartSession(FbDatabase::User& answer) {
     }
     _session = DatabaseAuth::Make(idToken, &Auth::RenewToken);
     // A remembered answer is of unknown age: its token is tried and renewed when refused.
-    _session->SetIdToken(idToken, SecondsOf(answer.expiresIn));
+    if (fresh) _session->SetIdToken(idToken, SecondsOf(answer.expiresIn));
 }
 
 void Auth::RenewToken(DatabaseAuth::Renewed done) {
@@ -183,7 +183,7 @@ Routine Auth::SignInRoutine(std::string user, std::string pass, bool remember, s
             Log::Warning("the identity service's answer is not a sign-in answer");
         } else {
             const std::string localId = *answer->localId;
-            StartSession(*answer);
+            StartSession(*answer, true);
             User = *answer;
             if (remember) ProtectedStorage::Store(UserKey, body);
             auto read = std::make_shared<UserAnswer>();
@@ -217,7 +217,7 @@ void Auth::TryAutoLogin(std::function<void(Error)> callback) {
 
 Routine Auth::AutoSignInRoutine(FbDatabase::User stored, std::function<void(Error)> callback) {
     const std::string localId = *stored.localId;
-    StartSession(stored);
+    StartSession(stored, false);
     auto read = std::make_shared<UserAnswer>();
     // The request goes out with the stored user's tokens; User is set once it has answered.
     Database::GetUser(localId, [read](std::optional<FbDatabase::User> record) {

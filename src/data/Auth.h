@@ -77,8 +77,9 @@ private:
     Routine SignInRoutine(std::string user, std::string pass, bool remember, std::function<void(Error)> callback);
     Routine AutoSignInRoutine(FbDatabase::User stored, std::function<void(Error)> callback);
 
-    // Takes the tokens out of `answer` into a new session for its localId.
-    static void StartSession(FbDatabase::User& answer);
+    // Takes the tokens out of `answer` into a new session for its localId. `fresh`: the
+    // answer has just arrived, so its expiresIn counts from now.
+    static void StartSession(FbDatabase::User& answer, bool fresh);
     static void RenewToken(DatabaseAuth::Renewed done);
     static void RememberRenewedTokens(const std::string& idToken, const std::string& refreshToken);
 

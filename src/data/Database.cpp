@@ -1,6 +1,7 @@
 #include "data/Database.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "data/Auth.h"
 #include "data/Endpoint.h"
@@ -107,20 +108,233 @@ void Database::ParseCatalogue(const std::string& text) {
         if (cb) cb(*keep);
 }
 
+namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+// Reads the catalogue in one pass: each item is built as a small document of its own and
+// read into its record at once, instead of holding the whole file as one document first.
+// The result is what reading the whole document as Experiences gives: the root object's
+// keys feed the maps by exact name, else ignoring case (an exact key wins; of the others
+// the first); a map may be null; an item that does not read fails the whole catalogue.
+class CatalogueSax {
+public:
+    using V = json::Value;
+    static constexpr std::string_view Names[] = {"VideoDict", "AudioDict", "GuideDict", "InteractiveDict", "TagDict"};
+
+    Experiences result;
+    bool failed = false;     // the text is JSON but not a catalogue
+    size_t errorAt = 0;
+
+    bool null() { return Scalar(nullptr); }
+    bool boolean(bool b) { return Scalar(b); }
+    bool number_integer(V::number_integer_t i) { return Scalar(i); }
+    bool number_unsigned(V::number_unsigned_t u) { return Scalar(u); }
+    bool number_float(V::number_float_t d, const V::string_t&) { return Scalar(d); }
+    bool string(V::string_t& text) { return Scalar(std::move(text)); }
+    bool binary(V::binary_t&) { return false; }
+
+    bool start_object(std::size_t) {
+        if (_skip) return ++_skip, true;
+        if (_depth == 0) return ++_depth, true;  // the root
+        if (_depth == 1) {
+            if (_member < 0) return _skip = 1, true;
+            _candidateFailed = false;
+            ClearCandidate();
+            return ++_depth, true;
+        }
+        if (_depth == 2) {
+            _item = V::object();
+            _stack.assign(1, &_item);
+            return ++_depth, true;
+        }
+        _stack.push_back(Put(V::object()));
+        return ++_depth, true;
+    }
+    bool start_array(std::size_t) {
+        if (_skip) return ++_skip, true;
+        if (_depth == 0) return failed = true, _skip = 1, true;  // a root that is not an object
+        if (_depth == 1) {
+            if (_member >= 0) Choose(/*isNull=*/false, /*bad=*/true);
+            return _skip = 1, true;
+        }
+        if (_depth == 2) {
+            _candidateFailed = true;  // an item must be an object
+            return _skip = 1, true;
+        }
+        _stack.push_back(Put(V::array()));
+        return ++_depth, true;
+    }
+    bool key(V::string_t& k) {
+        if (_skip) return true;
+        if (_depth == 1) {
+            _member = -1;
+            _exact = false;
+            for (int i = 0; i < 5; ++i)
+                if (Names[i] == k) { _member = i; _exact = true; break; }
+            if (_member < 0)
+                for (int i = 0; i < 5; ++i)
+                    if (SameIgnoringCase(Names[i], k)) { _member = i; break; }
+            return true;
+        }
+        if (_depth == 2) {
+            _itemKey = std::move(k);
+            return true;
+        }
+        auto& entries = static_cast<V::object_t::Container&>(_stack.back()->get_ref<V::object_t&>());
+        entries.emplace_back(std::move(k), nullptr);
+        _slot = &entries.back().second;
+        return true;
+    }
+    bool end_object() {
+        if (_skip) return --_skip, true;
+        --_depth;
+        if (_depth == 2) {  // an item is complete
+            _stack.clear();
+            if (!_candidateFailed) TakeItem();
+            return true;
+        }
+        if (_depth == 1) {  // a map is complete
+            Choose(false, _candidateFailed);
+            return true;
+        }
+        if (_depth > 2) _stack.pop_back();
+        return true;
+    }
+    bool end_array() {
+        if (_skip) return --_skip, true;
+        --_depth;
+        _stack.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) {
+        errorAt = position;
+        return false;
+    }
+
+private:
+    template <class T> bool Scalar(T&& v) {
+        if (_skip) return true;
+        if (_depth == 0) return failed = true, true;  // a root that is not an object
+        if (_depth == 1) {
+            if (_member >= 0) {
+                const bool isNull = std::is_same_v<std::decay_t<T>, std::nullptr_t>;
+                Choose(isNull, !isNull);
+            }
+            return true;
+        }
+        if (_depth == 2) {
+            _candidateFailed = true;  // an item must be an object
+            return true;
+        }
+        Put(std::forward<T>(v));
+        return true;
+    }
+    template <class T> V* Put(T&& v) {
+        V& top = *_stack.back();
+        if (top.is_array()) {
+            auto& items = top.get_ref<V::array_t&>();
+            items.emplace_back(std::forward<T>(v));
+            return &items.back();
+        }
+        *_slot = V(std::forward<T>(v));
+        return _slot;
+    }
+
+    template <class T> void Add(std::optional<OrderedMap<std::string, T>>& map) {
+        if (!map) map.emplace();
+        auto item = json::FromJson<T>(_item);
+        if (!item) _candidateFailed = true;
+        else map->insert_or_assign(std::move(_itemKey), std::move(*item));
+    }
+    void TakeItem() {
+        switch (_member) {
+            case 0: return Add(_candidate.VideoDict);
+            case 1: return Add(_candidate.AudioDict);
+            case 2: return Add(_candidate.GuideDict);
+            case 3: return Add(_candidate.InteractiveDict);
+            case 4: return Add(_candidate.TagDict);
+        }
+    }
+    void ClearCandidate() {
+        switch (_member) {
+            case 0: _candidate.VideoDict.emplace(); break;
+            case 1: _candidate.AudioDict.emplace(); break;
+            case 2: _candidate.GuideDict.emplace(); break;
+            case 3: _candidate.InteractiveDict.emplace(); break;
+            case 4: _candidate.TagDict.emplace(); break;
+        }
+    }
+    // The value of the current key is complete: it feeds its map unless an exact key has
+    // already fed it (or, for a key matching only ignoring case, any key has).
+    void Choose(bool isNull, bool bad) {
+        const int m = _member;
+        if (!_exact && _fed[m]) return;
+        _fed[m] = true;
+        _bad[m] = bad;
+        auto move = [&](auto& to, auto& from) {
+            if (isNull || bad) to.reset();
+            else to = std::move(from);
+        };
+        switch (m) {
+            case 0: move(result.VideoDict, _candidate.VideoDict); break;
+            case 1: move(result.AudioDict, _candidate.AudioDict); break;
+            case 2: move(result.GuideDict, _candidate.GuideDict); break;
+            case 3: move(result.InteractiveDict, _candidate.InteractiveDict); break;
+            case 4: move(result.TagDict, _candidate.TagDict); break;
+        }
+    }
+
+public:
+    bool AnyBad() const {
+        for (bool b : _bad)
+            if (b) return true;
+        return false;
+    }
+
+private:
+    int _depth = 0;
+    int _skip = 0;        // nesting inside a value that is not read
+    int _member = -1;     // the map the current root key feeds, -1 for none
+    bool _exact = false;
+    bool _candidateFailed = false;
+    bool _fed[5] = {};
+    bool _bad[5] = {};
+    Experiences _candidate;
+    std::string _itemKey;
+    V _item;
+    std::vector<V*> _stack;
+    V* _slot = nullptr;
+};
+
+}  // namespace
+
 std::optional<Experiences> Database::ReadCatalogue(std::string_view text, std::string_view brandId, bool* notJson) {
     if (notJson) *notJson = false;
-    json::detail::Document doc;
-    if (!doc.Parse(text)) {
+    CatalogueSax sax;
+    bool ok = false;
+    try {
+        ok = json::Value::sax_parse(text.begin(), text.end(), &sax);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok) {
+        Log::Warning("the catalogue is not valid JSON (syntax error at byte {})", sax.errorAt);
         if (notJson) *notJson = true;
         return std::nullopt;
     }
-    auto e = json::FromJson<Experiences>(doc.Root());
-    if (!e) return std::nullopt;
-    e->VideoDict = BrandAndPrepare(std::move(e->VideoDict), ContentType::Video, brandId);
-    e->AudioDict = BrandAndPrepare(std::move(e->AudioDict), ContentType::Audio, brandId);
-    e->GuideDict = BrandAndPrepare(std::move(e->GuideDict), ContentType::Guide, brandId);
-    e->InteractiveDict = BrandAndPrepare(std::move(e->InteractiveDict), ContentType::Interactive, brandId);
-    for (auto& [id, interactive] : *e->InteractiveDict) PopulateInteractiveIds(interactive);
+    if (sax.failed || sax.AnyBad()) return std::nullopt;
+    Experiences e = std::move(sax.result);
+    e.VideoDict = BrandAndPrepare(std::move(e.VideoDict), ContentType::Video, brandId);
+    e.AudioDict = BrandAndPrepare(std::move(e.AudioDict), ContentType::Audio, brandId);
+    e.GuideDict = BrandAndPrepare(std::move(e.GuideDict), ContentType::Guide, brandId);
+    e.InteractiveDict = BrandAndPrepare(std::move(e.InteractiveDict), ContentType::Interactive, brandId);
+    for (auto& [id, interactive] : *e.InteractiveDict) PopulateInteractiveIds(interactive);
     return e;
 }
 

@@ -263,3 +263,62 @@ TEST(DemoCatalogue, ServesEachBrandItsOwnItemsAndEveryExperience) {
     for (const auto& tags : {demo->VideoTags(), demo->AudioTags(), demo->InteractiveTags()})
         for (const auto& t : tags) EXPECT_TRUE(demo->TagDict->contains(t)) << t;
 }
+
+namespace {
+
+// The catalogue as reading the whole document into Experiences and then preparing it gives.
+std::optional<Experiences> PreparedByDocument(std::string_view text, std::string_view brand) {
+    auto e = lv::json::Read<Experiences>(text);
+    if (!e) return std::nullopt;
+    e->VideoDict = Database::BrandAndPrepare(std::move(e->VideoDict), ContentType::Video, brand);
+    e->AudioDict = Database::BrandAndPrepare(std::move(e->AudioDict), ContentType::Audio, brand);
+    e->GuideDict = Database::BrandAndPrepare(std::move(e->GuideDict), ContentType::Guide, brand);
+    e->InteractiveDict = Database::BrandAndPrepare(std::move(e->InteractiveDict), ContentType::Interactive, brand);
+    for (auto& [id, x] : *e->InteractiveDict) Database::PopulateInteractiveIds(x);
+    return e;
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(std::string(LV_SOURCE_DIR) + "/" + path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TEST(CatalogueReading, TheOnePassReaderAgreesWithReadingTheWholeDocument) {
+    const std::string texts[] = {
+        kCatalogue,
+        FileText("assets/StaticData/out.json"),
+        FileText("tests/data/fixtures/catalogue.json"),
+        "\xEF\xBB\xBF{\"AudioDict\": {\"x\": {\"Title\": \"X\"}}}",
+        "{}",
+        R"({"videodict": {"a": {"Title": "ci"}}, "VideoDict": {"b": {"Title": "exact"}}, "VIDEODICT": {"c": {}}})",
+        R"({"videodict": {"a": {"Title": "first"}}, "VideoDICT": {"b": {"Title": "second"}}})",
+        R"({"VideoDict": {"a": {"Title": "one"}}, "VideoDict": {"b": {"Title": "two"}}})",
+        R"({"videodict": 5, "VideoDict": {"a": {}}})",
+        R"({"VideoDict": {"a": {}}, "videodict": 5})",
+        R"({"VideoDict": {"a": {"Title": "x"}, "b": {}, "a": {"Title": "y", "Brands": ["demo"]}}})",
+        R"({"VideoDict": null, "TagDict": {"t": {"IsAll": true, "Extra": [1, {"deep": [[]]}]}}})",
+        R"({"Other": {"VideoDict": {"a": 1}}, "List": [1, {"x": 2}], "GuideDict": {"g": {"Tags": ["a"], "title": "T"}}})",
+        R"({"InteractiveDict": {"i": {"Videos": [{"Title": "v", "Tags": null}], "Audios": [], "CommonVideos": ["u"]}}})",
+        // Not catalogues:
+        "[]", "null", "5", R"("text")", R"({"VideoDict": [1]})", R"({"VideoDict": {"a": 1}})",
+        R"({"VideoDict": {"a": null}})", R"({"VideoDict": {"a": []}})", R"({"AudioDict": {"a": {"Size": "big"}}})",
+        R"({"TagDict": {"t": {"IsAll": "yes"}}})", R"({"InteractiveDict": {"i": {"Videos": [{"Size": []}]}}})",
+    };
+    for (const std::string& text : texts) {
+        for (const char* brand : {"demo", "serene", "a"}) {
+            bool notJson = true;
+            const auto onePass = Database::ReadCatalogue(text, brand, &notJson);
+            EXPECT_FALSE(notJson) << text;
+            const auto whole = PreparedByDocument(text, brand);
+            EXPECT_EQ(onePass.has_value(), whole.has_value()) << text;
+            if (onePass && whole) EXPECT_TRUE(*onePass == *whole) << text.substr(0, 200) << " for " << brand;
+        }
+    }
+    for (const char* broken : {"", "{", R"({"VideoDict": {"a": {}})", "{} {}", R"({"a": tru})"}) {
+        bool notJson = false;
+        EXPECT_FALSE(Database::ReadCatalogue(broken, "demo", &notJson)) << broken;
+        EXPECT_TRUE(notJson) << broken;
+    }
+}

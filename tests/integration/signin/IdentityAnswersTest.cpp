@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 #include "data/DatabaseFixture.h"
 #include "platform/http/LoopbackServer.h"
+#include "platform/settings/ProtectedStorage.h"
 
 using namespace lv;
 using lv::test::Frames;
@@ -61,9 +63,9 @@ protected:
         srv.Stop();
     }
 
-    Error LogIn(const std::string& email = "u@example.com", const std::string& pass = "pw") {
+    Error LogIn(const std::string& email = "u@example.com", const std::string& pass = "pw", bool remember = false) {
         std::optional<Error> result;
-        auth->LogIn(email, pass, false, [&](Error e) { result = e; });
+        auth->LogIn(email, pass, remember, [&](Error e) { result = e; });
         EXPECT_TRUE(Frames([&] { return result.has_value(); }));
         return result.value_or(Error::None);
     }
@@ -150,4 +152,30 @@ TEST_F(IdentityAnswers, ARefusedTokenIsRenewedOnceThenTheRequestFails) {
     EXPECT_EQ(CountPath("/proj/user_database/u1/.json"), 2);  // first try and one retry
     ASSERT_TRUE(Auth::User);
     EXPECT_EQ(Auth::Session()->IdToken(), "t2");
+}
+
+TEST_F(IdentityAnswers, ARotatedRefreshTokenIsKeptInTheRememberedAnswer) {
+    loginBody = R"({"kind":"k","localId":"u1","email":"u@example.com","idToken":"t1","refreshToken":"r1","expiresIn":"5"})";
+    tokenBody = R"({"id_token":"t2","refresh_token":"r2","expires_in":"3600"})";
+    acceptedToken = "t2";
+    ASSERT_EQ(LogIn("u@example.com", "pw", true), Error::None);
+    const auto stored = ProtectedStorage::Load(Auth::UserKey);
+    ASSERT_TRUE(stored);
+    const auto doc = nlohmann::json::parse(*stored);
+    EXPECT_EQ(doc["refreshToken"], "r2");
+    EXPECT_EQ(doc["idToken"], "t2");
+    EXPECT_EQ(doc["localId"], "u1");
+    EXPECT_EQ(doc["kind"], "k");
+}
+
+TEST_F(IdentityAnswers, ARememberedTokenIsTriedBeforeItIsRenewed) {
+    // Its expiresIn counted from when it was issued, not from this start.
+    ProtectedStorage::Store(Auth::UserKey, R"({"localId":"u1","idToken":"t1","refreshToken":"r1","expiresIn":"5"})");
+    std::optional<Error> result;
+    auth->TryAutoLogin([&](Error e) { result = e; });
+    ASSERT_TRUE(Frames([&] { return result.has_value(); }));
+    EXPECT_EQ(*result, Error::None);
+    EXPECT_EQ(CountPath("/v1/token"), 0);
+    ASSERT_TRUE(Auth::User);
+    EXPECT_EQ(Auth::User->email, "u@example.com");  // the record
 }
