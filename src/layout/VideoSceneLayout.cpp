@@ -187,9 +187,9 @@ void BuildPlaybackServices(Object* app) {
     auto* planeShell = planeFade->AddComponent<ShellRenderer>();
     planeShell->radius = 1.5f;
 
-    Object* videoObject = Object::Create("Video", screens);
-    videoObject->AddComponent<MediaPlayerComponent>();
-    auto* video = videoObject->AddComponent<VideoController>();
+    // The controller sits on the object of its screens, so the phone's pivot can take the plane.
+    screens->AddComponent<MediaPlayerComponent>();
+    auto* video = screens->AddComponent<VideoController>();
     video->_sphereTarget = Handle<Object>(sphere);
     video->_planeTarget = Handle<Object>(plane);
     video->_sphereWatermark = Handle<Object>(mark);

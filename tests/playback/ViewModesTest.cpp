@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "PlaybackFixture.h"
+#include "platform/render/Camera.h"
 
 namespace lv::test {
 namespace {
@@ -85,6 +86,33 @@ TEST_F(ViewModesTest, TouchRotationTurnsTheSphereOnlyWhileActive) {
     Engine::Frame();
     Input::SetMouseButton(0, false);
     EXPECT_LT(Quat::Angle(sphere->localRotation, Quat::Euler(0, 180, 0)), 0.01f);
+}
+
+TEST_F(PlaybackTest, OnPhonesTheFlatScreenFollowsTheCameraThroughAPivot) {
+    vr = false;
+    Object* eye = Object::Create("Eye");
+    eye->DontDestroyOnLoad();
+    eye->AddComponent<Camera>();
+    eye->localPosition = {0, 1.5f, 0};
+    Boot();
+    Object* plane = Video()._planeTarget.Get();
+    ASSERT_NE(plane->Parent(), nullptr);
+    EXPECT_EQ(plane->Parent()->Name(), "Pivot");
+    EXPECT_NE(plane->Parent()->GetComponent<Pivot>(), nullptr);
+    EXPECT_EQ(plane->Parent()->Parent(), Video().GetObject());
+    EXPECT_LT(Vec3::Distance(plane->Parent()->Position(), eye->Position()), 1e-4f);
+    eye->localRotation = Quat::Euler(10, 40, 0);
+    Engine::Frame();
+    EXPECT_LT(Quat::Angle(plane->Parent()->Rotation(), eye->Rotation()), 0.01f);
+    // Only once: a second call leaves the screen where it is.
+    Object* pivot = plane->Parent();
+    Video().SetPlane();
+    EXPECT_EQ(plane->Parent(), pivot);
+}
+
+TEST_F(PlaybackTest, OnTheHeadsetTheFlatScreenStaysInTheWorld) {
+    Boot();
+    EXPECT_EQ(Video()._planeTarget->Parent(), Video().GetObject());
 }
 
 }  // namespace
