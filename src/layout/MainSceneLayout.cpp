@@ -17,6 +17,7 @@
 #include "menus/TagContainer.h"
 #include "menus/TagToggle.h"
 #include "menus/mobileStates.h"
+#include "menus/mobileBackController.h"
 #include "menus/mobileUIWorkflow.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Template.h"
@@ -342,6 +343,14 @@ void BuildHeadsetMenu() {
 
 // --- Phone ---
 
+// A titled panel with a back button that moves the navigation one level back.
+Object* PhonePanel(Object* parent, const std::string& name, const std::string& title) {
+    Object* panel = TitledPanel(parent, name, title);
+    Button* back = Action(panel, "BackButton", "Back", {0.01f, 0.91f}, {0.2f, 0.99f});
+    back->GetObject()->AddComponent<mobileBackController>();
+    return panel;
+}
+
 Button* BarButton(Object* bar, const std::string& name, const std::string& caption, float x0, float x1,
                   CanvasGroup** group) {
     Button* b = Action(bar, name, caption, {x0, 0.1f}, {x1, 0.9f});
@@ -370,10 +379,10 @@ void BuildPhoneMenu() {
     flow->experienceSelector = home;
     flow->scenic = scenic;
     flow->interactive = interactive;
-    flow->audioArea = TitledPanel(panels, "Audio", "Music");
-    flow->downloads = TitledPanel(panels, "Downloads", "Downloads");
-    flow->tutorial = TitledPanel(panels, "Tutorial", "Tutorial");
-    flow->settings = TitledPanel(panels, "Settings", "Settings");
+    flow->audioArea = PhonePanel(panels, "Audio", "Music");
+    flow->downloads = PhonePanel(panels, "Downloads", "Downloads");
+    flow->tutorial = PhonePanel(panels, "Tutorial", "Tutorial");
+    flow->settings = PhonePanel(panels, "Settings", "Settings");
     flow->scenicButton = Action(home, "ScenicButton", "Scenic Experiences", {0.1f, 0.6f}, {0.9f, 0.75f});
     flow->interactiveButton = Action(home, "InteractiveButton", "Interactive Experiences", {0.1f, 0.42f}, {0.9f, 0.57f});
     flow->audioButton = Action(home, "AudioButton", "Music", {0.1f, 0.24f}, {0.9f, 0.39f});
