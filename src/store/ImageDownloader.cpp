@@ -161,9 +161,9 @@ void ImageDownloader::Add(Entity* owner, const std::string& address, Callback ca
     const ImagePtr image = slot;
     if (image->texture) {
         if (callback) callback(image->texture);
-        image->requests.push_back({handle, nullptr});
+        image->requests.push_back({handle, nullptr, image->nextSerial++});
     } else {
-        image->requests.push_back({handle, std::move(callback)});
+        image->requests.push_back({handle, std::move(callback), image->nextSerial++});
         Enqueue(image);
     }
     OwnerList& list = _owners[KeyOf(handle)];
@@ -304,10 +304,13 @@ Routine ImageDownloader::Load(ImagePtr image) {
 
 void ImageDownloader::Deliver(QueueImage& image) {
     // A callback may ask or clear again; look for the next waiting one afresh each time.
+    // Requests made meanwhile wait for the next load: an owner that asks again on every
+    // "no image" answer must not keep this loop going.
+    const uint64_t limit = image.nextSerial;
     for (;;) {
         Callback cb;
         for (auto& r : image.requests) {
-            if (r.callback && r.Owner.Alive()) {
+            if (r.callback && r.Owner.Alive() && r.serial < limit) {
                 cb = std::move(r.callback);
                 r.callback = nullptr;
                 break;

@@ -77,12 +77,14 @@ private:
     struct Request {
         Handle<Entity> Owner;
         Callback callback;
+        uint64_t serial = 0;
     };
     struct QueueImage {
         std::string Url;
         std::vector<Request> requests;
         bool processing = false;
         int queued = 0;  // entries on the work queue
+        uint64_t nextSerial = 0;
         TexturePtr texture;
         bool HasRequests() const { return !requests.empty(); }
         bool Writing() const;

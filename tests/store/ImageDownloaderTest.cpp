@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -321,6 +322,21 @@ TEST_F(ImageCacheTest, FailedFetchAnswersNoImageAndALaterRequestTriesAgain) {
         }
         garbageFixed = false;
     }
+}
+
+TEST_F(ImageCacheTest, AnOwnerAskingAgainOnEveryFailureGetsOneAnswerPerLoad) {
+    StartCache();
+    const std::string url = "file://" + (tmp / "nothing.png").string();
+    Object* owner = Object::Create("Owner");
+    int answers = 0;
+    std::function<void(TexturePtr)> ask = [&](TexturePtr t) {
+        ++answers;
+        if (!t && answers < 1000) ImageDownloader::RequestTexture(owner, url, ask);
+    };
+    ImageDownloader::RequestTexture(owner, url, ask);
+    Engine::RunFrames(10);
+    EXPECT_GE(answers, 1);
+    EXPECT_LE(answers, 10);
 }
 
 TEST_F(ImageCacheTest, UnreachableServerEndsTheLoad) {
