@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
         else if (a == "--data-dir" && hasValue) o.dataDir = argv[++i];
         else if (a == "--cache-dir" && hasValue) o.cacheDir = argv[++i];
         else if (a == "--media-dir" && hasValue) o.mediaDir = argv[++i];
+        else if (a == "--settings" && hasValue) o.settingsFile = argv[++i];
         else {
             std::cerr << "unknown or incomplete option: " << a << "\n";
             return 2;
