@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -86,6 +88,11 @@ protected:
     void StartServer() {
         server.server.Get("/img", [this](const httplib::Request&, httplib::Response& res) {
             ++hits;
+            res.set_content(png, "image/png");
+        });
+        server.server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+            ++hits;
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
             res.set_content(png, "image/png");
         });
         server.server.Get("/missing", [this](const httplib::Request&, httplib::Response& res) {
@@ -220,6 +227,28 @@ TEST_F(ImageCacheTest, TwoOwnersOneFetchOneTextureThenDiskHit) {
     ImageDownloader::RequestTexture(d, url, nextRun.Callback());
     ASSERT_TRUE(FrameUntil([&] { return nextRun.Count() == 1; }));
     EXPECT_TRUE(nextRun.textures[0]);
+    EXPECT_EQ(hits.load(), 1);
+}
+
+TEST_F(ImageCacheTest, ALoadThatFindsTheFileBeingWrittenWaitsForIt) {
+    StartServer();
+    auto* cache = StartCache();
+    const std::string url = server.Url("/slow");
+    Object* first = Object::Create("First");
+    ImageDownloader::RequestTexture(first, url, [](TexturePtr) {});
+    Engine::Frame();
+    ASSERT_TRUE(cache->IsProcessing(url));
+    // Given up while its fetch runs: the image leaves the pool, the fetch goes on.
+    ImageDownloader::ClearAllRequests(first);
+    Engine::Frame();
+    ASSERT_FALSE(cache->Contains(url));
+    ASSERT_TRUE(fs::exists(ImageDownloader::TempPath(url)));
+
+    Answers second;
+    ImageDownloader::RequestTexture(Object::Create("Second"), url, second.Callback());
+    ASSERT_TRUE(FrameUntil([&] { return second.Count() == 1; }));
+    ASSERT_TRUE(second.textures[0]);
+    EXPECT_EQ(second.textures[0]->width, 40);
     EXPECT_EQ(hits.load(), 1);
 }
 
