@@ -257,12 +257,9 @@ TEST_F(SignIn, AnotherUsersNodesRefuseThisUsersToken) {
 TEST_F(SignIn, HostileDeviceIdsNeverAddressAnotherNode) {
     cloud->EnsureUserRecord(kProject, bob);
     ASSERT_EQ(LogIn("alice@example.com", kAlicePassword), Error::None);
-    const std::string escape = "../../" + bob.localId;
-    const char* refused[] = {"a/b", "..", ".", "x.y", "$x", "x#", "[0]", "line\nbreak"};
+    const std::vector<std::string> refused = {"../../" + bob.localId, "a/b", "..", ".", "x.y", "$x", "x#", "[0]", "line\nbreak"};
     const auto before = Node({});
-    for (const std::string id : {escape, std::string(refused[0]), std::string(refused[1]), std::string(refused[2]),
-                                 std::string(refused[3]), std::string(refused[4]), std::string(refused[5]),
-                                 std::string(refused[6]), std::string(refused[7])}) {
+    for (const std::string& id : refused) {
         Device device;
         device.deviceId = id;
         bool called = false;
@@ -307,4 +304,24 @@ TEST_F(SignIn, TheConnectivityTestReadsTheContentProject) {
     Database::CheckInternet([&](bool ok) { down = ok; });
     ASSERT_TRUE(Frames([&] { return down.has_value(); }));
     EXPECT_FALSE(*down);
+}
+
+TEST_F(SignIn, ARememberedAnswerWithAHostileIdAddressesNoNode) {
+    cloud->EnsureUserRecord(kProject, bob);
+    const auto before = Node({});
+    for (const std::string& id : {"../" + bob.localId, alice.localId + "/activeDevices", std::string(".."), std::string("a.b")}) {
+        nlohmann::json answer = {{"localId", id}, {"email", "x@example.com"}, {"idToken", "t"}, {"refreshToken", "r"}};
+        ProtectedStorage::Store(Auth::UserKey, answer.dump());
+        offline.clear();
+        EXPECT_EQ(AutoLogIn(), Error::Other) << id;  // refused before anything is sent
+        EXPECT_EQ(offline, std::vector<bool>{true}) << id;
+        ASSERT_TRUE(Auth::User) << id;
+        Database::SetPlaylist({});
+        Device device;
+        device.deviceId = "d1";
+        Database::SetDevice(device);
+        EXPECT_EQ(HttpClient::ActiveCount(), 0u) << id;
+        IdleFrames(5);
+    }
+    EXPECT_EQ(Node({}), before);
 }
