@@ -34,9 +34,17 @@ TagToggle* BuildTagToggle(Object& root) {
 
     tag->icon = picture_parts::AspectPicture(&root, "Icon", AspectMode::FitInParent, {0.02f, 0.15f}, {0.18f, 0.85f});
 
-    Text* label = Label(&root, "Label", ColorType::light, BrandManager::IsVR() ? SizeType::Medium : SizeType::Large,
-                        FontType::robotoRegular, {0.21f, 0}, {0.7f, 1});
+    // The switch draws its label's colour itself (faded while off), so the label takes only
+    // size and font from the theme: a theming pass must not undo the fade.
+    Object* labelObject = Ui::Create("Label", &root);
+    Place(labelObject, {0.21f, 0}, {0.7f, 1});
+    auto* label = labelObject->AddComponent<Text>();
     label->alignment = TextAnchor::MiddleLeft;
+    label->raycastTarget = false;
+    const UIConfig& theme = BrandManager::CurrentUIConfig();
+    if (auto size = theme.TextSizeOf(BrandManager::IsVR() ? SizeType::Medium : SizeType::Large))
+        label->SetFontSize(static_cast<float>(*size));
+    if (auto font = theme.FontOf(FontType::robotoRegular)) label->SetFontStyle(*font);
     tag->label = label;
 
     // Track with the fill shown while on; the knob slides inside an area inset by half its
