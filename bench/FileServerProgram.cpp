@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
             res.status = 404;
             return;
         }
-        auto file = std::make_shared<Fd>(Fd{fd});
+        std::shared_ptr<Fd> file(new Fd{fd});  // a temporary Fd would close it
         res.set_content_provider(static_cast<size_t>(st.st_size), "application/octet-stream",
                                  [file](size_t offset, size_t length, httplib::DataSink& sink) {
                                      thread_local std::vector<char> buf(1u << 20);
