@@ -1,6 +1,7 @@
 #include "data/Database.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "data/Auth.h"
@@ -74,7 +75,9 @@ void Database::StartLoading() {
 }
 
 Routine Database::LoadingRoutine() {
-    auto request = HttpRequest::Get(FileUrl(CataloguePath()));
+    std::error_code ec;
+    const auto path = std::filesystem::absolute(CataloguePath(), ec);  // a file address needs the full path
+    auto request = HttpRequest::Get(FileUrl(ec ? CataloguePath() : path.string()));
     request->Send();
     while (!request->IsDone()) co_await NextFrame();
     std::string text;

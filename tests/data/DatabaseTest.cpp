@@ -144,6 +144,17 @@ TEST_F(DatabaseTest, ACatalogueThatIsNotJsonKeepsItsCallersForTheNextGoodRead) {
     EXPECT_EQ(second, 1);
 }
 
+TEST_F(DatabaseTest, AMediaFolderGivenRelativeToTheWorkingFolderIsFound) {
+    WriteCatalogue(kCatalogue);
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    Paths::SetMediaDir("media");
+    const auto e = Load();
+    std::filesystem::current_path(cwd);
+    ASSERT_TRUE(e);
+    EXPECT_TRUE(e->VideoDict->contains("lake"));
+}
+
 TEST_F(DatabaseTest, ResetReadsTheFileAgainWhileEarlierHoldersKeepTheirCopy) {
     WriteCatalogue(kCatalogue);
     const auto before = Load();
