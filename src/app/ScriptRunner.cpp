@@ -1,6 +1,8 @@
 #include "app/ScriptRunner.h"
 
 #include <charconv>
+#include <chrono>
+#include <thread>
 #include <fstream>
 #include <map>
 #include <ostream>
@@ -83,7 +85,7 @@ std::vector<std::string> ScriptRunner::Split(std::string_view line, std::string*
 }
 
 bool ScriptRunner::Fail(const std::string& message) {
-    _out << "FAILED " << _where << ": " << message << std::endl;
+    if (!_quiet) _out << "FAILED " << _where << ": " << message << std::endl;
     return false;
 }
 
@@ -118,6 +120,26 @@ bool ScriptRunner::RunLine(std::string_view line) {
     auto need = [&](size_t n) { return w.size() >= n + 1; };
     auto find = [&](const std::string& path) { return SceneManager::FindObject(path); };
 
+    if (cmd == "wait-until") {
+        // wait-until [SECONDS] expect-…: frames until the expectation holds. Answers from the
+        // network arrive on the wall clock, so the limit is wall-clock time (default 30 s)
+        // and each frame yields a moment to the transfers.
+        size_t first = 1;
+        double limit = 30;
+        if (need(1) && ParseNumber(w[1], limit)) first = 2;
+        if (!need(first) || w[first].rfind("expect-", 0) != 0) return Fail("wait-until needs an expect- command");
+        const std::string inner = JoinFrom(line, first);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+        for (;;) {
+            _quiet = true;
+            const bool ok = RunLine(inner);
+            _quiet = false;
+            if (ok) return true;
+            if (std::chrono::steady_clock::now() >= deadline) return RunLine(inner);
+            Engine::Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
     if (cmd == "frames" || cmd == "wait") {
         double v = 0;
         if (!need(1) || !ParseNumber(w[1], v) || v < 0) return Fail(cmd + " needs a number");
@@ -198,6 +220,31 @@ bool ScriptRunner::RunLine(std::string_view line) {
         return true;
     }
     return Fail("unknown command " + cmd);
+}
+
+std::string ScriptRunner::JoinFrom(std::string_view line, size_t word) {
+    // The original text from the given word on (quotes and escapes kept as written).
+    size_t pos = 0, seen = 0;
+    bool inWord = false, quoted = false;
+    for (; pos < line.size(); ++pos) {
+        const char c = line[pos];
+        if (quoted) {
+            if (c == '\\') ++pos;
+            else if (c == '"') quoted = false;
+            continue;
+        }
+        if (c == ' ' || c == '\t') {
+            inWord = false;
+            continue;
+        }
+        if (!inWord) {
+            if (seen == word) break;
+            ++seen;
+            inWord = true;
+        }
+        if (c == '"') quoted = true;
+    }
+    return std::string(line.substr(pos));
 }
 
 std::string ScriptRunner::VisibleText(Object* o) const {

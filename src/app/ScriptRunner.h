@@ -10,6 +10,8 @@
 //   expect-visible PATH      the object exists and is shown
 //   expect-hidden PATH       the object is missing, inactive or fully transparent
 //   expect-scene NAME        the active scene's name
+//   wait-until [SECONDS] expect-…   runs frames until the expectation holds (at most
+//                            SECONDS of wall-clock time, default 30: network answers)
 //   call NAME [ARGS…]        runs a command that a subsystem registered (see ScriptCommands)
 //   dump                     prints the active scene's tree of active objects
 //   screenshot FILE          renders the current frame to a PNG file
@@ -64,12 +66,15 @@ public:
 
     // Splits a line into words; double quotes group words and \n, \" and \\ are escapes.
     static std::vector<std::string> Split(std::string_view line, std::string* error = nullptr);
+    // The text of `line` from word `word` (0-based) on, as written.
+    static std::string JoinFrom(std::string_view line, size_t word);
 
 private:
     bool Fail(const std::string& message);
     ScriptHost _host;
     std::ostream& _out;
     std::string _where;
+    bool _quiet = false;
 };
 
 }  // namespace lv

@@ -9,6 +9,7 @@
 #include "shell/LoadScene.h"
 #include "shell/SceneController.h"
 #include "store/ContentDownloader.h"
+#include "store/ImageDownloader.h"
 
 namespace lv {
 
@@ -21,6 +22,7 @@ void BuildBootScene() {
     BuildBrandAndPopUps(app);
     BuildPlayerRig(app);
     app->AddComponent<ContentDownloader>();
+    app->AddComponent<ImageDownloader>();
     BuildPlaybackServices(app);
 
     Object::Create("Bootstrap")->AddComponent<LoadScene>();

@@ -19,6 +19,8 @@ TEST(ScriptRunnerSplit, QuotesAndEscapes) {
         {"expect-text A \"\"", {"expect-text", "A", ""}},
     };
     for (const auto& [line, words] : cases) EXPECT_EQ(ScriptRunner::Split(line), words) << line;
+    EXPECT_EQ(ScriptRunner::JoinFrom("wait-until 5 expect-text A \"x y\"", 2), "expect-text A \"x y\"");
+    EXPECT_EQ(ScriptRunner::JoinFrom("wait-until  expect-scene main", 1), "expect-scene main");
     std::string error;
     ScriptRunner::Split("expect-text A \"open", &error);
     EXPECT_FALSE(error.empty());
@@ -80,4 +82,21 @@ TEST_F(ScriptRunnerTest, RegisteredCommandsGetTheirArguments) {
     EXPECT_EQ(got, (std::vector<std::string>{"one", "two three"}));
     EXPECT_FALSE(r.RunLine("call Test.Echo"));
     EXPECT_NE(out.str().find("needs arguments"), std::string::npos);
+}
+
+TEST_F(ScriptRunnerTest, WaitUntilRunsFramesUntilTheExpectationHolds) {
+    Object* late = nullptr;
+    int frames = 0;
+    Engine::AddPhaseHandler(FramePhase::Input, [&] {
+        if (++frames == 5) late = Object::Create("Late");
+    });
+    ScriptRunner r({}, out);
+    EXPECT_TRUE(r.RunLine("wait-until 10 expect-visible Late"));
+    EXPECT_NE(late, nullptr);
+    EXPECT_EQ(frames, 5);
+    EXPECT_TRUE(out.str().empty()) << out.str();  // the failed tries stay quiet
+
+    EXPECT_FALSE(r.RunLine("wait-until 0.05 expect-visible Never"));
+    EXPECT_NE(out.str().find("expect-visible Never"), std::string::npos) << out.str();
+    EXPECT_FALSE(r.RunLine("wait-until 3 frames 2"));
 }
