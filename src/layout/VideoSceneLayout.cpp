@@ -14,6 +14,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/Ui.h"
+#include "menus/mobileVideoPanelAppearControl.h"
 #include "playback/AudioController.h"
 #include "playback/AudioVisualPlayer.h"
 #include "playback/VideoControl.h"
@@ -220,7 +221,22 @@ void BuildVideoScene() {
     Object* root = Object::Create("VideoScene");
     auto* scene = root->AddComponent<VideoScene>();
     scene->_videoControl = Handle<VideoControl>(BuildVideoControl(true));
-    scene->_videoControlMobile = Handle<VideoControl>(BuildVideoControl(false));
+    VideoControl* phone = BuildVideoControl(false);
+    scene->_videoControlMobile = Handle<VideoControl>(phone);
+    if (BrandManager::IsVR()) return;
+    // Phones: a tap anywhere off the panel toggles it, and it hides itself after a while.
+    Object* tapArea = Ui::Create("TapArea", phone->GetObject());
+    tapArea->SetAsFirstSibling();
+    Place(tapArea, {0, 0}, {1, 1});
+    tapArea->AddComponent<Image>()->color = Color::Clear();
+    auto* appear = tapArea->AddComponent<mobileVideoPanelAppearControl>();
+    appear->panelGroup = phone->_panel;
+    appear->hidePanel = [panel = Handle<VideoControl>(phone)] {
+        if (auto* p = panel.Get()) p->Hide();
+    };
+    appear->Tapped = [owner = Handle<VideoScene>(scene)] {
+        if (auto* s = owner.Get()) s->OnEscape();
+    };
 }
 
 }  // namespace lv

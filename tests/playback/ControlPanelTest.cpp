@@ -20,8 +20,10 @@ protected:
         Boot();
         StartAndLoad(Sky(), Music(), guide);
         ASSERT_EQ(SceneManager::GetActiveScene().name, "video");
-        for (VideoScene* s : FindAllComponents<VideoScene>()) _scene = s;
-        ASSERT_NE(_scene, nullptr);
+        Object* root = SceneManager::FindObject("VideoScene");
+        ASSERT_NE(root, nullptr);
+        _scene = Handle<VideoScene>(root->GetComponent<VideoScene>());
+        ASSERT_TRUE(_scene.Alive());
         ASSERT_NE(Panel(), nullptr);
         Ui::ForceLayout();
     }
@@ -36,7 +38,7 @@ protected:
         EXPECT_TRUE(Ui::Click(o).reached) << o->Path();
         Engine::Frame();
     }
-    VideoScene* _scene = nullptr;
+    Handle<VideoScene> _scene;
 };
 
 TEST_F(ControlPanelTest, BackClosesAPopUpFirstThenHidesThenShowsThePanel) {
@@ -53,6 +55,21 @@ TEST_F(ControlPanelTest, BackClosesAPopUpFirstThenHidesThenShowsThePanel) {
     EXPECT_FALSE(Panel()->Shown());
     Back();
     EXPECT_TRUE(Panel()->Shown());
+}
+
+TEST_F(ControlPanelTest, OnPhonesATapTogglesThePanelWhichHidesItselfLater) {
+    Enter(false);
+    Object* tapArea = SceneManager::FindObject("VideoControlMobile/TapArea");
+    ASSERT_NE(tapArea, nullptr);
+    Click(tapArea);
+    EXPECT_TRUE(Panel()->Shown());
+    Click(tapArea);
+    EXPECT_FALSE(Panel()->Shown());
+    Click(tapArea);
+    ASSERT_TRUE(Panel()->Shown());
+    Player().Pause();  // the video is shorter than the wait
+    RunSeconds(4);
+    EXPECT_FALSE(Panel()->Shown());
 }
 
 TEST_F(ControlPanelTest, PauseAndPlayActOnTheVideoAndEveryChannel) {
