@@ -179,3 +179,15 @@ TEST_F(IdentityAnswers, ARememberedTokenIsTriedBeforeItIsRenewed) {
     ASSERT_TRUE(Auth::User);
     EXPECT_EQ(Auth::User->email, "u@example.com");  // the record
 }
+
+TEST_F(IdentityAnswers, ASignInStopsACatalogueReadWhoseCallersTheNextReadAnswers) {
+    WriteCatalogue(R"({"AudioDict": {"x": {"Title": "X"}}})");
+    loginBody = R"({"localId":"u1","email":"u@example.com","idToken":"t1","refreshToken":"r1","expiresIn":"3600"})";
+    int first = 0, second = 0;
+    Database::GetExperiences([&](const FbDatabase::Experiences&) { ++first; });
+    ASSERT_EQ(LogIn(), Error::None);
+    lv::test::IdleFrames(5);
+    EXPECT_EQ(first, 0);
+    Database::GetExperiences([&](const FbDatabase::Experiences&) { ++second; });
+    ASSERT_TRUE(Frames([&] { return first == 1 && second == 1; }));
+}
