@@ -1,11 +1,8 @@
 #include "playback/VideoControl.h"
 
-#include <filesystem>
-
 #include "input/FollowCameraExtension.h"
 #include "input/OculusGoController.h"
 #include "platform/engine/Object.h"
-#include "platform/image/Texture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -17,7 +14,8 @@
 #include "playback/ViewScroll.h"
 #include "shell/BrandManager.h"
 #include "shell/PopUpController.h"
-#include "store/ContentDownloader.h"
+#include "store/ContentThumbnail.h"
+#include "store/ImageDownloader.h"
 
 namespace lv {
 
@@ -111,13 +109,17 @@ void VideoControl::LateUpdate() {
     }
 }
 
+void VideoControl::OnDestroy() { ImageDownloader::ClearAllRequests(this); }
+
 bool VideoControl::Shown() const { return _panel && _panel->GetObject()->ActiveSelf(); }
 
 void VideoControl::SetUp(const FbDatabase::Content& content, std::function<bool()> stalledCheck) {
+    ImageDownloader::ClearAllRequests(this);
     if (auto* image = _thumbnail.Get()) {
-        const std::string path = ContentDownloader::BestThumbnailUri(content);
-        std::error_code ec;
-        image->texture = std::filesystem::exists(path, ec) ? Texture::Load(path) : nullptr;
+        image->texture = nullptr;
+        FbDatabase::GetThumbnail(content, this, [image = _thumbnail](TexturePtr texture) {
+            if (auto* i = image.Get()) i->texture = std::move(texture);
+        });
     }
     if (auto* name = _nameText.Get()) name->SetText(content.Title.value_or(""));
     _stalledCheck = std::move(stalledCheck);

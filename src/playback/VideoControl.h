@@ -54,6 +54,7 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override;
+    void OnDestroy() override;
 
 private:
     void OnPanelSet(bool popUpShown);

@@ -4,6 +4,8 @@
 #include "input/InputController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "playback/VideoControl.h"
@@ -40,6 +42,14 @@ protected:
     }
     Handle<VideoScene> _scene;
 };
+
+TEST_F(ControlPanelTest, ShowsTheTitleAndThumbnailOfThePlayingVideo) {
+    Enter(true);
+    Back();
+    EXPECT_EQ(Ui::VisibleText(Panel()->_nameText->GetObject()), "Calm Sky");
+    ASSERT_TRUE(RunUntil([&] { return Panel()->_thumbnail->texture != nullptr; }, {}, 10));
+    EXPECT_EQ(Panel()->_thumbnail->texture->width, 64);
+}
 
 TEST_F(ControlPanelTest, BackClosesAPopUpFirstThenHidesThenShowsThePanel) {
     Enter(false);

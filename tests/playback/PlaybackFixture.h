@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -36,6 +37,7 @@
 #include "shell/Loading.h"
 #include "shell/PopUpController.h"
 #include "shell/SceneController.h"
+#include "store/ImageDownloader.h"
 
 namespace lv::test {
 
@@ -59,6 +61,11 @@ protected:
         fs::copy_file(video, _dir / "StaticData" / "Audio" / "sky.mp3");
         fs::copy_file(sound, _dir / "StaticData" / "Audio" / "tones.mp3");
         fs::copy_file(sound, _dir / "StaticData" / "Audio" / "voice.mp3");
+        fs::create_directories(_dir / "StaticData" / "Thumb");
+        const std::string thumb = (_dir / "StaticData" / "Thumb" / "sky.jpg").string();
+        const std::string make = "ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i color=c=blue:s=64x32 "
+                                 "-frames:v 1 '" + thumb + "'";
+        if (std::system(make.c_str()) != 0) GTEST_SKIP() << "cannot make a thumbnail";
         Paths::SetMediaDir(_dir);
         Paths::SetDataDir(_dir / "data");
         MediaSystem::SetMediaFolder(_dir.string());
@@ -98,6 +105,7 @@ protected:
             app->AddComponent<SceneController>()->_scenes = {{"start"}, {"main"}, {"video"}, {"interactive"}};
             BuildLoadingOverlay(app);
             BuildBrandAndPopUps(app);
+            app->AddComponent<ImageDownloader>();
             BuildPlaybackServices(app);
         });
         SceneManager::AddBuildScene("start", [] { BuildPlaceholderScene("Start"); });
