@@ -205,9 +205,10 @@ CategoryPicker* BuildCategoryPicker(Object* parent, Vec2 min, Vec2 max) {
     return picker;
 }
 
-// --- A catalogue screen (scenic or interactive) ---
+}  // namespace
 
 SceneConstructor* BuildCatalogueScreen(Object* panel, bool interactive, bool vr, LeftPanel* side) {
+    Fill(panel, {0, 0}, {1, 1});
     auto* screen = panel->AddComponent<SceneConstructor>();
     screen->interactive = interactive;
     screen->statusText = Line(panel, "Status", "", ColorType::light, SizeType::Large, {0.14f, 0.9f}, {0.82f, 1}, true);
@@ -238,6 +239,8 @@ SceneConstructor* BuildCatalogueScreen(Object* panel, bool interactive, bool vr,
     screen->selectedItem = Template::Find(kSelectedItemTemplate);
     return screen;
 }
+
+namespace {
 
 // --- Headset ---
 

@@ -11,13 +11,20 @@
 //            Summary/{Video,Music,Guide}/…, Summary/PlayButton
 namespace lv {
 
+class LeftPanel;
 class Object;
+class SceneConstructor;
 
 inline constexpr const char* kVideoItemTemplate = "VideoItem";
 inline constexpr const char* kAudioItemTemplate = "AudioItem";
 inline constexpr const char* kSelectedItemTemplate = "SelectedItem";
 
 void BuildMainScene();
+
+// A catalogue screen on `panel` (which it fills): status line, back and filter buttons, the
+// item grid, the category picker, the tag panel and the summary. `side` may be null.
+// Needs the templates registered (RegisterContentItemTemplates and the filter templates).
+SceneConstructor* BuildCatalogueScreen(Object* panel, bool interactive, bool vr, LeftPanel* side);
 
 // The item cards (root: ContentItem) and the side panel's frame (a caption and a "Slot"
 // that takes one card).
