@@ -6,14 +6,24 @@
 #include "playback/VideoController.h"
 #include "remote/Sync.h"
 #include "shell/SceneController.h"
+#include "shell/StartScene.h"
 #include "shell/Singleton.h"
 #include "store/ContentDownloader.h"
 
 namespace lv {
 
-void AudioVisualPlayer::Awake() { Singleton(this, Instance); }
+void AudioVisualPlayer::Awake() {
+    if (!Singleton(this, Instance)) return;
+    // The start screen starts the background video once per run through this hook.
+    StartScene::PlayDefaultVideo = [] {
+        if (Instance) Instance->PlayDefaultVideo();
+    };
+}
 
-void AudioVisualPlayer::OnDestroy() { SingletonDestroy(this, Instance); }
+void AudioVisualPlayer::OnDestroy() {
+    if (Instance == this) StartScene::PlayDefaultVideo = nullptr;
+    SingletonDestroy(this, Instance);
+}
 
 void AudioVisualPlayer::Start() {
     if (SceneManager::GetActiveScene().name == "main") PlayDefaultVideo();

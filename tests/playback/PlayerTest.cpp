@@ -5,6 +5,7 @@
 #include "PlaybackFixture.h"
 #include "playback/VideoControl.h"
 #include "playback/VideoScene.h"
+#include "shell/StartScene.h"
 
 namespace lv::test {
 namespace {
@@ -142,6 +143,18 @@ TEST_F(PlaybackTest, TheBackgroundVideoStartsAgainWithANewFadeEachTimeItEnds) {
         EXPECT_LT(Video().EventPlayer().CurrentTimeMs(), 1000) << round;
         EXPECT_TRUE(Video().EventPlayer().MediaPath().ends_with("MainMenu.mp4"));
     }
+}
+
+TEST_F(PlaybackTest, TheStartScreenStartsTheBackgroundVideoThroughItsHook) {
+    Boot();
+    Player().LoadAndPlay(Sky(), Music(), std::nullopt);
+    ASSERT_TRUE(StartScene::PlayDefaultVideo);
+    StartScene::PlayDefaultVideo();
+    EXPECT_FALSE(Player().CurrentVideo.has_value());
+    ASSERT_TRUE(RunUntil([] { return Video().FadeDone() && Video().EventPlayer().IsPlaying(); }));
+    EXPECT_TRUE(Video().EventPlayer().MediaPath().ends_with("MainMenu.mp4"));
+    Engine::Reset();
+    EXPECT_FALSE(StartScene::PlayDefaultVideo);
 }
 
 TEST_F(PlaybackTest, AVideoThatNeverOpensKeepsTheLoadingOverlayUp) {
