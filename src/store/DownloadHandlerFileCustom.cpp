@@ -1,5 +1,8 @@
 #include "store/DownloadHandlerFileCustom.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -23,17 +26,35 @@ void DownloadHandlerFileCustom::ReceiveContentLength(uint64_t length) {
 
 bool DownloadHandlerFileCustom::ReceiveData(const uint8_t* data, size_t size) {
     _received += size;
-    std::FILE* f = std::fopen(_path.c_str(), "ab");
-    if (!f) {
+    const int fd = ::open(_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) {
         Log::Error("cannot open {} for writing: {}", _path, std::strerror(errno));
         _writeFailed = true;
         return false;
     }
-    const bool written = std::fwrite(data, 1, size, f) == size;
-    const int err = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) {
-        Log::Error("cannot write to {}: {}", _path, std::strerror(written ? errno : err));
+    size_t done = 0;
+    int err = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+#ifdef __linux__
+    // The file is synced before it is moved into place; writing each chunk out as it comes
+    // leaves that sync little to wait for (and keeps a big download from piling up dirty
+    // pages).
+    if (done == size) {
+        const off_t end = ::lseek(fd, 0, SEEK_CUR);
+        if (end >= static_cast<off_t>(size)) ::sync_file_range(fd, end - static_cast<off_t>(size), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+    }
+#endif
+    if (::close(fd) != 0 && !err) err = errno;
+    if (done != size || err) {
+        Log::Error("cannot write to {}: {}", _path, std::strerror(err ? err : EIO));
         _writeFailed = true;
         return false;
     }
