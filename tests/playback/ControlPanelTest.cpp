@@ -2,6 +2,7 @@
 // panel's buttons, sliders and toggles, the pop-up dimming and leaving the experience.
 #include "PlaybackFixture.h"
 #include "input/InputController.h"
+#include "input/OculusGoController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -49,6 +50,26 @@ TEST_F(ControlPanelTest, ShowsTheTitleAndThumbnailOfThePlayingVideo) {
     EXPECT_EQ(Ui::VisibleText(Panel()->_nameText->GetObject()), "Calm Sky");
     ASSERT_TRUE(RunUntil([&] { return Panel()->_thumbnail->texture != nullptr; }, {}, 10));
     EXPECT_EQ(Panel()->_thumbnail->texture->width, 64);
+}
+
+TEST_F(ControlPanelTest, OnTheHeadsetThePointerShowsOnlyWithThePanel) {
+    struct Case {
+        bool development;
+        bool pointerWhilePlaying;
+    };
+    for (const Case c : {Case{false, false}, Case{true, true}}) {
+        Clean();
+        XrDevice::SetDevelopment(c.development);
+        Object* rig = Object::Create("Rig");
+        rig->DontDestroyOnLoad();
+        auto* pointer = rig->AddComponent<OculusGoController>();
+        Enter(true);
+        EXPECT_EQ(pointer->IsActive(), c.pointerWhilePlaying) << c.development;
+        Back();
+        EXPECT_TRUE(pointer->IsActive()) << c.development;
+        Back();
+        EXPECT_EQ(pointer->IsActive(), c.pointerWhilePlaying) << c.development;
+    }
 }
 
 TEST_F(ControlPanelTest, BackClosesAPopUpFirstThenHidesThenShowsThePanel) {
