@@ -168,9 +168,15 @@ void BuildPlaybackServices(Object* app) {
 
     // Everything the view modes turn: the sphere, the flat screen and their covers.
     Object* screens = Object::Create("AudioVisualPlayer", root);
+    // The controller keeps the sphere turned 180° about up when it resets it; the meshes
+    // turn back by as much, so the centre of the picture (and not its seam) is ahead.
     Object* sphere = Object::Create("Sphere", screens);
-    sphere->AddComponent<SphereRenderer>()->radius = 50;
+    sphere->localRotation = Quat::Euler(0, 180, 0);
+    Object* screen = Object::Create("Screen", sphere);
+    screen->localRotation = Quat::Euler(0, 180, 0);
+    screen->AddComponent<SphereRenderer>()->radius = 50;
     Object* mark = Object::Create("Watermark", sphere);
+    mark->localRotation = Quat::Euler(0, 180, 0);
     auto* markSphere = mark->AddComponent<SphereRenderer>();
     markSphere->radius = 49;
     markSphere->material.color = Color::Clear();

@@ -15,10 +15,11 @@ void VideoController::Awake() {
     if (!Singleton(this, Instance)) return;
     MediaController::Awake();
     // The screens show the player's picture; the texture object lives as long as the player.
+    // (the first sphere below the target is the screen; the watermark's comes after it).
     if (auto* sphere = _sphereTarget.Get())
-        if (auto* r = sphere->GetComponent<SphereRenderer>()) r->material.texture = EventPlayer().Texture();
+        if (auto* r = sphere->GetComponentInChildren<SphereRenderer>(true)) r->material.texture = EventPlayer().Texture();
     if (auto* plane = _planeTarget.Get())
-        if (auto* r = plane->GetComponent<PlaneRenderer>()) r->material.texture = EventPlayer().Texture();
+        if (auto* r = plane->GetComponentInChildren<PlaneRenderer>(true)) r->material.texture = EventPlayer().Texture();
 }
 
 void VideoController::Start() { SetPlane(); }
