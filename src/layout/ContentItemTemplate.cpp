@@ -6,6 +6,7 @@
 #include "platform/ui/AspectRatioFitter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutElement.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
@@ -65,7 +66,8 @@ void BuildCard(Object& root, bool audio) {
 
 // The side panel's frame: a caption over one card.
 void BuildSelectedItem(Object& root) {
-    Ui::RectOf(&root)->SetSizeDelta({0, 300});
+    Ui::RectOf(&root);
+    root.AddComponent<LayoutElement>()->preferredHeight = 280;
     Backdrop(&root, "Background", ColorType::dark, 0.6f, {0, 0}, {1, 1})->GetComponent<Image>()->raycastTarget = false;
     Line(&root, "Caption", "Selected Video", ColorType::light, SizeType::Medium, {0.04f, 0.84f}, {0.96f, 1}, true);
     Object* slot = Ui::Create("Slot", &root);

@@ -28,6 +28,7 @@
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutElement.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
@@ -249,28 +250,29 @@ LeftPanel* BuildSidePanel() {
     Object* root = canvas->GetObject();
     Ui::RectOf(root)->SetSizeDelta({420, 1000});
     // Left of the menu, turned towards the viewer.
-    root->localPosition = {-1.75f, 0, 2.1f};
-    root->localRotation = Quat::Euler(0, -35, 0);
-    root->localScale = {0.0016f, 0.0016f, 0.0016f};
+    root->localPosition = {-1.85f, 0, 2.3f};
+    root->localRotation = Quat::Euler(0, -40, 0);
+    root->localScale = {0.0013f, 0.0013f, 0.0013f};
     Backdrop(root, "Background", ColorType::dark, 0.8f, {0, 0}, {1, 1})->GetComponent<Image>()->raycastTarget = false;
     Object* list = Ui::Create("Picks", root);
     Fill(list, {0.04f, 0.02f}, {0.96f, 0.98f});
     auto* layout = list->AddComponent<VerticalLayoutGroup>();
     layout->SetSpacing(16);
     layout->SetChildControlWidth(true);
+    layout->SetChildControlHeight(true);
     layout->SetChildForceExpandWidth(true);
     layout->SetChildForceExpandHeight(false);
     auto* panel = list->AddComponent<LeftPanel>();
     auto* group = root->AddComponent<CanvasGroup>();
     panel->fadeGroup = group;
     Button* back = Action(list, "BackButton", "Back", {0, 0}, {1, 1});
-    Ui::RectOf(back->GetObject())->SetSizeDelta({0, 100});
+    back->GetObject()->AddComponent<LayoutElement>()->preferredHeight = 100;
     back->onClick.AddListener([] {
         if (BackController::OnBack) BackController::OnBack();
     });
     panel->backButton = back;
     Object* tutorial = Backdrop(list, "Tutorial", ColorType::dark, 0.6f, {0, 0}, {1, 1});
-    Ui::RectOf(tutorial)->SetSizeDelta({0, 300});
+    tutorial->AddComponent<LayoutElement>()->preferredHeight = 300;
     Line(tutorial, "Text", "New here?\nWatch the tutorial", ColorType::light, SizeType::Medium, {0, 0}, {1, 1});
     panel->defaultObject = tutorial;
     return panel;
@@ -300,7 +302,7 @@ void BuildHeadsetMenu() {
     Object* root = canvas->GetObject();
     Ui::RectOf(root)->SetSizeDelta({1600, 1000});
     root->localPosition = {0, 0, 2.5f};
-    root->localScale = {0.0016f, 0.0016f, 0.0016f};
+    root->localScale = {0.002f, 0.002f, 0.002f};
     Backdrop(root, "Background", ColorType::dark, 0.75f, {0, 0}, {1, 1})->GetComponent<Image>()->raycastTarget = false;
 
     Object* panels = Ui::Create("Panels", root);
