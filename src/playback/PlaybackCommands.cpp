@@ -1,7 +1,9 @@
 #include "playback/PlaybackCommands.h"
 
 #include <filesystem>
+#include <type_traits>
 
+#include "data/Database.h"
 #include "playback/AudioVisualPlayer.h"
 #include "store/ContentDownloader.h"
 
@@ -15,7 +17,24 @@ bool SafeHash(const std::string& hash) {
            hash.find('\0') == std::string::npos;
 }
 
+// The catalogue's record when the catalogue has loaded and names the item (by Id or Hash).
+template <class T> bool FromCatalogue(const std::string& key, const std::vector<const T*>& items, T& out) {
+    for (const T* item : items)
+        if (item && (item->Id == key || item->Hash == key)) {
+            out = *item;
+            return true;
+        }
+    return false;
+}
+
 template <class T> std::string Item(const std::string& hash, FbDatabase::ContentType type, T& out) {
+    if (const auto catalogue = Database::LoadedExperiences()) {
+        bool found = false;
+        if constexpr (std::is_same_v<T, FbDatabase::Video>) found = FromCatalogue(hash, catalogue->Videos(), out);
+        else if (type == FbDatabase::ContentType::Guide) found = FromCatalogue(hash, catalogue->Guides(), out);
+        else found = FromCatalogue(hash, catalogue->Audios(), out);
+        if (found) return {};
+    }
     if (!SafeHash(hash)) return "not an item hash: '" + hash + "'";
     out.Id = hash;
     out.Hash = hash;

@@ -6,8 +6,9 @@
 namespace lv {
 
 struct PlaybackCommands {
-    // Play VIDEO_HASH [MUSIC_HASH|-] [GUIDE_HASH]: starts a scenic experience from the
-    // packaged media of those items. Empty on success, else why it did not start.
+    // Play VIDEO [MUSIC|-] [GUIDE]: starts a scenic experience. Each item is the loaded
+    // catalogue's record with that Id or Hash, else a bare record for the packaged file
+    // <Hash>.mp3. Empty on success, else why it did not start.
     static std::string Play(const std::vector<std::string>& args);
 };
 

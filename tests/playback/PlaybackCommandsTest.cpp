@@ -1,4 +1,7 @@
+#include <fstream>
+
 #include "PlaybackFixture.h"
+#include "data/Database.h"
 #include "playback/PlaybackCommands.h"
 
 namespace lv::test {
@@ -25,6 +28,24 @@ TEST_F(PlaybackTest, PlayCommandRefusesBadArgumentsAndStartsFromPackagedMedia) {
     EXPECT_EQ(Player().CurrentGuide->Hash, "voice");
     Engine::Frame();
     EXPECT_EQ(SceneManager::GetActiveScene().name, "video");
+}
+
+TEST_F(PlaybackTest, PlayCommandTakesTheCatalogueRecordWhenTheCatalogueHasLoaded) {
+    Boot();
+    std::ofstream(_dir / "StaticData" / "out.json")
+        << R"({"VideoDict": {"v-sky": {"Title": "Sky at Dusk", "Hash": "sky", "Watermarked": true}},
+              "AudioDict": {"a-tones": {"Title": "Tones", "Hash": "tones", "Url": "u"}},
+              "GuideDict": {"g-voice": {"Title": "Voice", "Hash": "voice", "Url": "u", "ContentType": 2}}})";
+    bool loaded = false;
+    Database::GetExperiences([&](const FbDatabase::Experiences&) { loaded = true; });
+    ASSERT_TRUE(RunUntil([&] { return loaded; }, {}, 10));
+    EXPECT_EQ(PlaybackCommands::Play({"v-sky", "tones", "g-voice"}), "");
+    ASSERT_TRUE(Player().CurrentVideo.has_value());
+    EXPECT_EQ(Player().CurrentVideo->Title, "Sky at Dusk");
+    EXPECT_EQ(Player().CurrentAudio->Id, "a-tones");
+    EXPECT_EQ(Player().CurrentGuide->Title, "Voice");
+    ASSERT_TRUE(RunUntil([] { return !Player().IsLoading(); }));
+    EXPECT_TRUE(Video()._sphereWatermark->ActiveSelf());
 }
 
 }  // namespace

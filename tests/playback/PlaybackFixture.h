@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "data/Audio.h"
+#include "data/Database.h"
 #include "data/Video.h"
 #include "layout/BrandAndPopUps.h"
 #include "layout/LoadingOverlay.h"
@@ -88,6 +89,7 @@ protected:
         MediaSystem::SetSimulatedSeekSeconds(0);
         BrandManager::ResetForTests();
         PopUpController::ResetForTests();
+        Database::ResetForTests();
         XrDevice::Reset();
         Input::Reset();
     }
