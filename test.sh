@@ -8,6 +8,10 @@ if [ -x scripts/make-demo-content ]; then scripts/make-demo-content --small; fi
 BUILD=build/test
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DLV_SANITIZE=ON -DLV_BENCH=OFF >/dev/null
 ninja -C "$BUILD"
+# Tests talk to loopback only: anything that would leave the machine goes to a closed
+# loopback port instead (no name lookups either), while 127.0.0.1 stays direct.
+export http_proxy=http://127.0.0.1:9 https_proxy=http://127.0.0.1:9 HTTPS_PROXY=http://127.0.0.1:9
+export ALL_PROXY=http://127.0.0.1:9 no_proxy=127.0.0.1,localhost,::1 NO_PROXY=127.0.0.1,localhost,::1
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1
 cd "$BUILD"
