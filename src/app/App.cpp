@@ -18,6 +18,7 @@
 #include "platform/ui/Ui.h"
 #include "platform/xr/Input.h"
 #include "platform/xr/XrDevice.h"
+#include "playback/PlaybackCommands.h"
 #include "shell/Application.h"
 #include "shell/BrandManager.h"
 
@@ -140,6 +141,21 @@ bool Boot(const AppOptions& o, std::ostream& out) {
     RegisterAppCommands();
     RegisterAppScenes();
     SceneManager::LoadSceneNow(0);
+    if (!o.play.empty()) {
+        // After the bootstrap's first frame, so its switch to the start scene does not win.
+        Engine::Frame();
+        std::vector<std::string> items;
+        for (size_t start = 0;;) {
+            const size_t comma = o.play.find(',', start);
+            items.push_back(o.play.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+        if (std::string why = PlaybackCommands::Play(items); !why.empty()) {
+            out << "--play " << o.play << ": " << why << std::endl;
+            return false;
+        }
+    }
     return true;
 }
 }  // namespace

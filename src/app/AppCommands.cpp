@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/ScriptRunner.h"
+#include "playback/PlaybackCommands.h"
 #include "shell/Loading.h"
 #include "shell/SceneController.h"
 
@@ -23,6 +24,8 @@ bool ParseScene(const std::string& name, Scenes& out) {
 }  // namespace
 
 void RegisterAppCommands() {
+    // call Play VIDEO [MUSIC|-] [GUIDE]: a scenic experience, as the catalogue's play does.
+    ScriptCommands::Register("Play", PlaybackCommands::Play);
     ScriptCommands::Register("LoadScene", [](const std::vector<std::string>& args) -> std::string {
         Scenes scene;
         if (args.size() != 1 || !ParseScene(args[0], scene)) return "expected start, main, video or interactive";

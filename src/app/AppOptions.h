@@ -14,6 +14,7 @@ struct AppOptions {
     std::string brand = "demo";
     std::string formFactor = "vr";  // vr | phone
     std::string dataDir, cacheDir, mediaDir;
+    std::string play;          // VIDEO,MUSIC[,GUIDE]: start a scenic experience at once
     std::string settingsFile;  // build settings (cloud addresses); empty: the packaged default
     double seconds = 0;        // headless without a script: app time to run before exiting
 };

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     cli.add_option("--cache-dir", o.cacheDir, "Temporary cache folder");
     cli.add_option("--media-dir", o.mediaDir, "Read-only media folder (the packaged assets)");
     cli.add_option("--settings", o.settingsFile, "Build settings file (cloud addresses)");
+    cli.add_option("--play", o.play, "Start a scenic experience at once: VIDEO,MUSIC[,GUIDE] (ids or hashes; - for no music)");
     cli.add_flag("--dev", o.dev, "Development environment (editor-only behaviour)");
     cli.add_flag("--gaze", o.gaze, "No hand-held controller: head gaze selects");
     cli.add_option("--seconds", o.seconds, "Headless: app time to run before exiting");
