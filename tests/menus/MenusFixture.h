@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "data/Auth.h"
 #include "data/Database.h"
 #include "experiences/InteractiveLoader.h"
 #include "input/BackController.h"
@@ -87,6 +88,7 @@ protected:
         InteractiveLoader::ResetForTests();
         TabController::ResetForTests();
         BackController::OnBack = {};
+        Auth::User.reset();
         ConnectionChecker::OfflineMode = false;
         Analytics::Sink = [this](const AnalyticsEvent& e) { events.push_back(e.name); };
         RegisterCategoryItemTemplate();
@@ -98,6 +100,8 @@ protected:
         Engine::Reset();
         Analytics::Sink = {};
         BackController::OnBack = {};
+        Auth::User.reset();
+        ConnectionChecker::OfflineMode = false;
         Database::ResetForTests();
         BrandManager::ResetForTests();
         InteractiveLoader::ResetForTests();

@@ -2,7 +2,10 @@
 // panel; the auto-hiding phone video controls.
 #include "MenusFixture.h"
 
+#include "data/Auth.h"
 #include "data/LocalMetadata.h"
+#include "layout/BrandAndPopUps.h"
+#include "shell/PopUpController.h"
 #include "menus/BottomBar.h"
 #include "menus/LeftPanel.h"
 #include "menus/MainStart.h"
@@ -265,4 +268,41 @@ TEST_F(NavigationTest, PhoneVideoControlsHideAfterTheLastTouch) {
     const double released = Time::Now();
     ASSERT_TRUE(Frames([&] { return hidden; }, 5));
     EXPECT_NEAR(Time::Now() - released, 3.4, 0.05);
+}
+
+// The account pop-up of the bottom bar, signed in and as a guest; confirming signs out.
+TEST_F(NavigationTest, TheAccountButtonOffersSigningOutOrIn) {
+    struct Case {
+        std::optional<std::string> name;
+        const char *text, *confirm;
+    } cases[] = {{"Ann", "Logged in as Ann", "Log out"}, {std::nullopt, "Not logged in", "Log in"}};
+    for (const Case& c : cases) {
+        BrandManager::SetFormFactor(false);
+        PopUpController::ResetForTests();
+        Object* app = nullptr;
+        {
+            BuildScope scope;
+            app = Object::Create("App");
+            BuildBrandAndPopUps(app);
+        }
+        if (c.name) {
+            Auth::User.emplace();
+            Auth::User->displayName = *c.name;
+        }
+        auto* bar = Object::Create("Bar")->AddComponent<BottomBar>();
+        Run(1);
+        bar->OpenAccount();
+        Run(1);
+        Object* shown = PopUpController::Instance->Current();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(Ui::VisibleText(shown->Find("Panel/Description")), c.text);
+        EXPECT_EQ(Ui::VisibleText(shown->Find("Panel/Buttons/CancelButton")), "Cancel");
+        Object* confirm = shown->Find("Panel/Buttons/ConfirmButton");
+        ASSERT_NE(confirm, nullptr);
+        EXPECT_EQ(Ui::VisibleText(confirm), c.confirm);
+        ASSERT_TRUE(Ui::Click(confirm).clicked);
+        EXPECT_FALSE(Auth::User.has_value());
+        Engine::Reset();
+    }
+    PopUpController::ResetForTests();
 }
