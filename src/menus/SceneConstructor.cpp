@@ -100,6 +100,9 @@ void SceneConstructor::OnEnable() {
 
 void SceneConstructor::OnDisable() {
     ClearPicks();
+    StopRoutine(_fill);
+    ClearGrid();
+    if (!_catalogues.empty()) _catalogues.erase(_catalogues.begin(), _catalogues.end() - 1);
     if (LeftPanel* panel = leftPanel.Get()) {
         panel->ClearObjects();
         panel->SetVisible(false);
@@ -197,7 +200,9 @@ void SceneConstructor::ClearGrid() {
 bool SceneConstructor::Accept(unsigned serial, const FbDatabase::Experiences& catalogue) {
     if (serial != _serial) return false;
     auto loaded = Database::LoadedExperiences();
-    if (loaded.get() == &catalogue) _catalogue = std::move(loaded);
+    if (loaded.get() == &catalogue &&
+        std::find(_catalogues.begin(), _catalogues.end(), loaded) == _catalogues.end())
+        _catalogues.push_back(std::move(loaded));
     return true;
 }
 

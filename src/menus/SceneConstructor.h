@@ -146,7 +146,8 @@ private:
     bool Accept(unsigned serial, const FbDatabase::Experiences& catalogue);
 
     std::string _status;
-    std::shared_ptr<const FbDatabase::Experiences> _catalogue;
+    // Every catalogue this visit's picks and cards may point into (a reload makes a new one).
+    std::vector<std::shared_ptr<const FbDatabase::Experiences>> _catalogues;
     std::vector<const Content*> _contents;  // of the last step 1 fetch
     std::vector<const Audio*> _audios;      // of the last step 2 fetch
     std::vector<std::string> _contentTagNames, _audioTagNames;

@@ -298,3 +298,20 @@ TEST_F(SceneConstructorTest, CardsArriveOnePerFrameAndANewFillStartsEmpty) {
     EXPECT_LT(first, 3u);
     EXPECT_EQ(Cards().size(), first + 1);
 }
+
+// The catalogue read again mid-visit (a new copy): picks from the old copy stay valid.
+TEST_F(SceneConstructorTest, PicksSurviveACatalogueReload) {
+    Build(true);
+    ClickTile("A");
+    ClickCard("v-a");
+    Database::ResetExperiences();
+    ClickTile("Calm");
+    ASSERT_TRUE(Frames([&] { return Status() == kAudio && !Cards().empty(); }));
+    Settle();
+    ClickCard("m-calm");
+    ASSERT_TRUE(Frames([&] { return Status() == kGuide && Cards().size() == 3; }));
+    ClickCard("g-2");
+    EXPECT_EQ(Status(), kConfirm);
+    EXPECT_EQ(Ui::VisibleText(screen->sceneResult->videoName->GetObject()), "Video A");
+    EXPECT_EQ(screen->picked.Content->Title, "Video A");
+}
