@@ -1,6 +1,7 @@
 #include "layout/MainSceneLayout.h"
 
 #include <string>
+#include <tuple>
 
 #include "input/BackController.h"
 #include "layout/CatalogueTemplates.h"
@@ -391,6 +392,18 @@ void BuildPhoneMenu() {
     flow->scenicButton = Action(home, "ScenicButton", "Scenic Experiences", {0.1f, 0.6f}, {0.9f, 0.75f});
     flow->interactiveButton = Action(home, "InteractiveButton", "Interactive Experiences", {0.1f, 0.42f}, {0.9f, 0.57f});
     flow->audioButton = Action(home, "AudioButton", "Music", {0.1f, 0.24f}, {0.9f, 0.39f});
+    // The states without a control of their own are entered from here.
+    const std::tuple<const char*, const char*, mbStates> more[] = {
+        {"DownloadsButton", "Downloads", mbStates::downloads},
+        {"TutorialButton", "Tutorial", mbStates::tutorial},
+        {"SettingsButton", "Settings", mbStates::settings}};
+    for (size_t i = 0; i < std::size(more); ++i) {
+        const float x0 = 0.1f + 0.27f * static_cast<float>(i);
+        const auto& [name, caption, state] = more[i];
+        Action(home, name, caption, {x0, 0.08f}, {x0 + 0.25f, 0.18f})->onClick.AddListener([state = state] {
+            if (mobileStates::Instance) mobileStates::Instance->appState(state);
+        });
+    }
 
     BuildCatalogueScreen(scenic, false, false, nullptr);
     BuildCatalogueScreen(interactive, true, false, nullptr);
