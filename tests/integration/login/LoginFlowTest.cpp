@@ -1,0 +1,270 @@
+// The start scene of the real app against lumivale-devcloud on loopback: the login form and
+// its error alert, remember-me and the automatic sign-in with the stand-in gone, going on
+// offline as a guest, and the connectivity checker switching offline when the stand-in stops.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "data/Auth.h"
+#include "data/BuildSettings.h"
+#include "data/Database.h"
+#include "data/Endpoint.h"
+#include "devcloud/DevCloud.h"
+#include "input/InputController.h"
+#include "layout/AppScenes.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+#include "platform/fs/Paths.h"
+#include "platform/fs/TempDir.h"
+#include "platform/http/HttpClient.h"
+#include "platform/settings/ProtectedStorage.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Ui.h"
+#include "shell/Analytics.h"
+#include "shell/BrandManager.h"
+#include "shell/ConnectionChecker.h"
+#include "shell/DefaultPopUp.h"
+#include "shell/Loading.h"
+#include "shell/OfflineModePopup.h"
+#include "shell/PopUpController.h"
+#include "shell/StartScene.h"
+
+using namespace lv;
+
+namespace {
+
+constexpr const char* kPassword = "alice-secret-1";
+constexpr const char* kForm = "StartCanvas/LoginMenu/Form/";
+
+class LoginFlow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Clean();
+        Paths::SetDataDir(dir / "data");
+        Paths::SetCacheDir(dir / "cache");
+        std::string error;
+        ASSERT_TRUE(BrandManager::LoadBrand("demo", &error)) << error;
+        BrandManager::SetFormFactor(true);
+        const Brand& brand = BrandManager::Build().brand;
+
+        devcloud::DevCloudOptions options;
+        options.dataDir = dir / "cloud";
+        options.apiKeys = {brand.FirebaseWebApiKey};
+        options.hashStrength = devcloud::HashStrength::Minimal;
+        cloud = std::make_unique<devcloud::DevCloud>(options);
+        alice = cloud->Users().Add("alice@example.com", kPassword, "Alice");
+        cloud->EnsureUserRecord(brand.FirebaseProjectID, alice);
+        StartServer();
+        Analytics::Sink = [this](const AnalyticsEvent& e) { events.push_back(e.name); };
+    }
+    void TearDown() override {
+        Clean();
+        if (server) server->Stop();
+    }
+    void Clean() {
+        HttpClient::AbortAll();
+        Engine::Reset();
+        Time::UseSimulated(1.f / 72.f);
+        Settings::Close();
+        Auth::ResetForTests();
+        Database::ResetForTests();
+        BuildSettings::Reset();
+        Endpoint::Reset();
+        ConnectionChecker::ResetForTests();
+        PopUpController::ResetForTests();
+        InputController::OnEscape.Clear();
+        StartScene::IntroAndDisclaimerDone = false;
+        Analytics::Sink = {};
+        Paths::Reset();
+    }
+
+    void StartServer() {
+        server = std::make_unique<devcloud::DevCloudServer>(*cloud);
+        PointAt("http://127.0.0.1:" + std::to_string(server->Port()));
+    }
+    // Stops the stand-in once it serves (a stop before its loop has started is not seen).
+    void StopServer() {
+        httplib::Client probe("127.0.0.1", server->Port());
+        probe.set_connection_timeout(1);
+        for (int i = 0; i < 100 && !probe.Get("/probe/.json"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        server->Stop();
+    }
+    // A stopped stand-in's address stays in use: its port refuses, nothing leaves loopback.
+    void PointAt(const std::string& base) {
+        cloudBase = base;
+        BuildSettings s;
+        s.FirebaseUrl = base + "/{0}";
+        s.IdentityUrl = base;
+        s.SecureTokenUrl = base;
+        std::string error;
+        ASSERT_TRUE(BuildSettings::Use(s, &error)) << error;
+        Endpoint::Reset();
+    }
+
+    // The app from its boot scene, as the runtime starts it.
+    void Boot() {
+        Ui::SetScreenSize({1920, 1080});
+        Ui::EnsureInstalled();
+        RegisterAppScenes();
+        SceneManager::LoadSceneNow(0);
+        ASSERT_TRUE(Until([] { return SceneManager::GetActiveScene().name == "start"; }));
+    }
+    // A new run of the app on the same folders.
+    void Restart() {
+        Clean();
+        Paths::SetDataDir(dir / "data");
+        Paths::SetCacheDir(dir / "cache");
+        BrandManager::SetFormFactor(true);
+        if (server) StartServer();
+        else PointAt(cloudBase);
+        Analytics::Sink = [this](const AnalyticsEvent& e) { events.push_back(e.name); };
+        events.clear();
+        Boot();
+    }
+
+    // Frames (2 ms apart on the wall clock, so loopback answers come within the simulated
+    // time-outs) until `done` holds, for at most `seconds` of wall-clock time.
+    static bool Until(const std::function<bool()>& done, double seconds = 15) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= end) return false;
+            Engine::Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    static Object* Find(const std::string& path) { return SceneManager::FindObject(path); }
+    static DefaultPopUp* Shown() {
+        Object* o = PopUpController::Instance ? PopUpController::Instance->Current() : nullptr;
+        return o ? o->GetComponent<DefaultPopUp>() : nullptr;
+    }
+    static bool Showing(const std::string& text) {
+        return Shown() && Shown()->Description->GetText() == text;
+    }
+    static bool FormReady() {
+        Object* form = Find("StartCanvas/LoginMenu/Form");
+        return form && form->ActiveInHierarchy() && CanvasGroup::EffectiveInteractable(form) &&
+               !PopUpController::IsActive() && !Loading::Instance->IsVisible();
+    }
+    static void Click(Object* o) {
+        ASSERT_NE(o, nullptr);
+        ASSERT_TRUE(Ui::Click(o).reached) << o->Path();
+        Engine::Frame();
+    }
+    static void SignIn(const std::string& email, const std::string& password, bool remember = false) {
+        ASSERT_TRUE(Ui::Type(Find(std::string(kForm) + "EmailField"), email));
+        ASSERT_TRUE(Ui::Type(Find(std::string(kForm) + "PasswordField"), password));
+        if (remember) Click(Find(std::string(kForm) + "RememberMe"));
+        Click(Find(std::string(kForm) + "LoginButton"));
+    }
+    static bool InMain() { return SceneManager::GetActiveScene().name == "main"; }
+
+    lv::test::TempDir dir;
+    std::unique_ptr<devcloud::DevCloud> cloud;
+    std::unique_ptr<devcloud::DevCloudServer> server;
+    devcloud::Account alice;
+    std::vector<std::string> events;
+    std::string cloudBase;
+};
+
+TEST_F(LoginFlow, AWrongPasswordIsReportedThenTheRightOneEntersTheMainScene) {
+    Boot();
+    ASSERT_TRUE(Until(FormReady));
+    EXPECT_FALSE(ConnectionChecker::OfflineMode);
+
+    SignIn("alice@example.com", "wrong");
+    EXPECT_EQ(Ui::VisibleText(Find("StartCanvas/LoginMenu/Feedback")), "Logging in...");
+    ASSERT_TRUE(Until([] { return Showing("Invalid password."); }));
+    EXPECT_FALSE(Auth::User);
+    Click(Shown()->ConfirmButton->GetObject());
+    EXPECT_EQ(Ui::VisibleText(Find("StartCanvas/LoginMenu/Feedback")), "Enter your details below");
+    ASSERT_TRUE(FormReady());
+
+    Find(std::string(kForm) + "PasswordField")->GetComponent<InputField>()->SetText("");
+    SignIn("", kPassword);  // the e-mail stays in its field
+    ASSERT_TRUE(Until(InMain));
+    ASSERT_TRUE(Auth::User);
+    EXPECT_EQ(Auth::User->email, "alice@example.com");
+    EXPECT_EQ(events, (std::vector<std::string>{"AUTH", "LOG_IN"}));
+    EXPECT_FALSE(ProtectedStorage::Load(Auth::UserKey));  // remember-me was off
+}
+
+TEST_F(LoginFlow, ARememberedUserSkipsTheFormOnlineAndOfflineAlike) {
+    Boot();
+    ASSERT_TRUE(Until(FormReady));
+    SignIn("alice@example.com", kPassword, /*remember=*/true);
+    ASSERT_TRUE(Until(InMain));
+    ASSERT_TRUE(ProtectedStorage::Load(Auth::UserKey));
+
+    Restart();
+    ASSERT_TRUE(Until(InMain));
+    ASSERT_TRUE(Auth::User);
+    EXPECT_FALSE(ConnectionChecker::OfflineMode);
+    EXPECT_EQ(events, std::vector<std::string>{"LOG_IN"});  // no AUTH for an automatic sign-in
+
+    StopServer();
+    server.reset();
+    Restart();
+    ASSERT_TRUE(Until(InMain));
+    ASSERT_TRUE(Auth::User);
+    EXPECT_EQ(Auth::User->localId, alice.localId);
+    EXPECT_TRUE(ConnectionChecker::OfflineMode);
+}
+
+TEST_F(LoginFlow, WithTheStandInDownAGuestContinuesOffline) {
+    StopServer();
+    server.reset();
+    Boot();
+    ASSERT_TRUE(Until([] { return Showing("Network unreachable."); }));
+    EXPECT_TRUE(ConnectionChecker::OfflineMode);
+    EXPECT_EQ(Shown()->ConfirmText->GetText(), "Retry");
+    Click(Shown()->CancelButton->GetObject());
+    ASSERT_TRUE(Until(InMain));
+    EXPECT_FALSE(Auth::User);
+    EXPECT_EQ(events, std::vector<std::string>{"GUEST_LOG_IN"});
+}
+
+TEST_F(LoginFlow, StoppingTheStandInSwitchesOfflineWithinSixSecondsAndShowsThePopUpOnce) {
+    Boot();
+    ASSERT_TRUE(Until(FormReady));
+    SignIn("alice@example.com", kPassword);
+    ASSERT_TRUE(Until(InMain));
+    ASSERT_TRUE(Until([] { return ConnectionChecker::LastCheckOK; }));
+    EXPECT_FALSE(ConnectionChecker::OfflineMode);
+
+    int opened = 0;
+    PopUpController::OnPanelSet.Add(HandlerKey::Of(&opened), [&](bool open) { opened += open; });
+    StopServer();
+    const double stopped = Time::Now();
+    ASSERT_TRUE(Until([] { return ConnectionChecker::OfflineMode; }));
+    EXPECT_LE(Time::Now() - stopped, 6.5);
+    ASSERT_TRUE(Until([] { return PopUpController::IsActive(); }));
+    Object* popUp = PopUpController::Instance->Current();
+    ASSERT_NE(popUp, nullptr);
+    ASSERT_NE(popUp->GetComponent<OfflineModePopup>(), nullptr);
+    const double shownAt = Time::Now();
+    Until([&] { return Time::Now() - shownAt > 12; });
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(ConnectionChecker::LastCheckOK);
+
+    // OK reloads the main scene; the stand-in coming back does not end offline mode.
+    const auto serial = SceneManager::GetActiveScene().serial;
+    Click(popUp->Find("Panel/OkButton"));
+    ASSERT_TRUE(Until([&] { return SceneManager::GetActiveScene().serial != serial; }));
+    EXPECT_TRUE(InMain());
+    StartServer();
+    ASSERT_TRUE(Until([] { return ConnectionChecker::LastCheckOK; }));
+    EXPECT_TRUE(ConnectionChecker::OfflineMode);
+}
+
+}  // namespace
