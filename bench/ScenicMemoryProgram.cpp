@@ -1,52 +1,25 @@
 // scenic_memory_program [lumivale options…]
-// The app itself (App::Run) with three more script commands, for measuring what a scenic
-// experience costs while it plays:
-//   call Bench.PlayScenic      the first packaged video of the catalogue with the first music
-//                              track and the first guide, through the scenic player
+// The app itself (App::Run) with two more script commands, for measuring what a scenic
+// experience (the app's own "call Play") costs while it plays:
 //   call Bench.RealTime        from now on every frame lasts its simulated step in wall
 //                              time too, so the player decodes as it would on a device
 //   call Bench.ExpectPlaying   fails unless the video plays and has shown pictures
 #include <chrono>
-#include <filesystem>
 #include <iostream>
-#include <optional>
 #include <thread>
 
 #include <CLI/CLI.hpp>
 
 #include "app/App.h"
 #include "app/ScriptRunner.h"
-#include "data/Database.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
-#include "playback/AudioVisualPlayer.h"
 #include "playback/VideoController.h"
-#include "store/ContentDownloader.h"
 
 namespace {
 using namespace lv;
 
-template <class T> std::optional<T> FirstPackaged(const std::vector<const T*>& items) {
-    for (const T* item : items) {
-        std::error_code ec;
-        if (item && std::filesystem::is_regular_file(ContentDownloader::LocalDataPathOrUrl(*item), ec)) return *item;
-    }
-    return std::nullopt;
-}
-
 void RegisterBenchCommands() {
-    ScriptCommands::Register("Bench.PlayScenic", [](const std::vector<std::string>&) -> std::string {
-        if (!AudioVisualPlayer::Instance) return "no scenic player";
-        Database::GetExperiences([](const FbDatabase::Experiences& all) {
-            const auto video = FirstPackaged(all.Videos());
-            if (!video || !AudioVisualPlayer::Instance) {
-                std::cerr << "no packaged video in the catalogue" << std::endl;
-                return;
-            }
-            AudioVisualPlayer::Instance->LoadAndPlay(*video, FirstPackaged(all.Audios()), FirstPackaged(all.Guides()));
-        });
-        return {};
-    });
     ScriptCommands::Register("Bench.RealTime", [](const std::vector<std::string>&) -> std::string {
         using Clock = std::chrono::steady_clock;
         auto next = std::make_shared<Clock::time_point>(Clock::now());
