@@ -246,7 +246,20 @@ DevCloudServer::DevCloudServer(DevCloud& cloud, const std::string& host, int por
         if (!_server->bind_to_port(host, port)) throw std::runtime_error("cannot bind " + host + ":" + std::to_string(port));
         _port = port;
     }
-    _thread = std::thread([this] { _server->listen_after_bind(); });
+    // One request per connection: an idle kept-alive connection would hold Stop() for the
+    // whole keep-alive time.
+    _server->set_keep_alive_max_count(1);
+    _thread = std::thread([this] {
+        _server->listen_after_bind();
+        _returned = true;
+    });
+    // stop() before the thread listens does nothing, so Stop() could wait forever. The thread
+    // either marks the server running or returns, so this wait ends.
+    while (!_server->is_running() && !_returned) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!_server->is_running()) {
+        _thread.join();
+        throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(_port));
+    }
 }
 
 DevCloudServer::~DevCloudServer() { Stop(); }

@@ -8,6 +8,7 @@
 #include "devcloud/TokenIssuer.h"
 #include "devcloud/TreeStore.h"
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -65,7 +66,8 @@ private:
 // Serves a DevCloud on its own thread until stopped.
 class DevCloudServer {
 public:
-    // Port 0 lets the system choose. Throws when the address cannot be bound.
+    // Port 0 lets the system choose. Returns once the server listens; throws when the address
+    // cannot be bound.
     DevCloudServer(DevCloud& cloud, const std::string& host = "127.0.0.1", int port = 0);
     ~DevCloudServer();
     DevCloudServer(const DevCloudServer&) = delete;
@@ -77,6 +79,7 @@ public:
 private:
     std::unique_ptr<httplib::Server> _server;
     std::thread _thread;
+    std::atomic<bool> _returned{false};  // the serving thread is done
     int _port = 0;
 };
 
