@@ -59,6 +59,8 @@ public:
     // Appends the event to the queue file and starts an upload when one may run. False
     // when it could not be written (logged).
     static bool Queue(const AnalyticsEvent& event);
+    // Queue, as the app's event sink: Analytics::Sink = &AnalyticsSdk::Send.
+    static void Send(const AnalyticsEvent& event) { Queue(event); }
     // Starts an upload now when an endpoint is set, events are queued and none is running
     // (ignores the retry pause).
     static void Flush();

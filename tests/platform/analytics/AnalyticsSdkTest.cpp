@@ -98,7 +98,7 @@ TEST_F(AnalyticsSdkTest, EventsAreQueuedInOrderWithTheirParametersAndSurviveARes
     Event("GUEST_LOG_IN");
     AnalyticsSdk::ResetForTests();  // a new run on the same folder
     AnalyticsSdk::Configure(options);
-    Event("LOG_IN", "a@example.com");
+    AnalyticsSdk::Send(AnalyticsEvent{"LOG_IN", {{"email", "a@example.com", std::nullopt}, {"editor", std::nullopt, false}}});
 
     const auto lines = AnalyticsSdk::QueuedLines();
     ASSERT_EQ(lines.size(), 3u);
