@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,32 +16,12 @@
 
 using namespace lv;
 using lv::test::FrameUntil;
+using lv::test::Gate;
 using lv::test::LoopbackServer;
 using lv::test::WaitFor;
 
 namespace {
 class Host : public Component {};
-
-// Lets the body of /gated out only as far as the test releases it.
-class Gate {
-public:
-    void Release(size_t upTo) {
-        std::lock_guard lock(_m);
-        _released = upTo;
-        _cv.notify_all();
-    }
-    // Waits (bounded) until bytes past `offset` are released; how many may go.
-    size_t Wait(size_t offset) {
-        std::unique_lock lock(_m);
-        _cv.wait_for(lock, std::chrono::seconds(5), [&] { return _released > offset; });
-        return _released > offset ? _released - offset : 0;
-    }
-
-private:
-    std::mutex _m;
-    std::condition_variable _cv;
-    size_t _released = 0;
-};
 
 // Appends each chunk to a file, as the store's file handler does.
 class FileHandler : public DownloadHandler {
@@ -92,13 +70,7 @@ protected:
             res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "application/octet-stream");
         });
         server.server.Get("/gated", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content_provider(kGatedSize, "application/octet-stream",
-                                     [this](size_t offset, size_t length, httplib::DataSink& sink) {
-                                         const size_t n = std::min(length, gate.Wait(offset));
-                                         if (n == 0) return false;
-                                         const std::string chunk(n, 'g');
-                                         return sink.write(chunk.data(), chunk.size());
-                                     });
+            res.set_content_provider(kGatedSize, "application/octet-stream", gate.Provider('g'));
         });
         ASSERT_TRUE(server.Start());
         Engine::Frame();  // a running clock, as in the app

@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,26 +21,6 @@ namespace {
 
 constexpr size_t kGatedSize = 6000;
 
-// Lets a body out only as far as the test releases it.
-class Gate {
-public:
-    void Release(size_t upTo) {
-        std::lock_guard lock(_m);
-        _released = upTo;
-        _cv.notify_all();
-    }
-    size_t Wait(size_t offset) {
-        std::unique_lock lock(_m);
-        _cv.wait_for(lock, std::chrono::seconds(5), [&] { return _released > offset; });
-        return _released > offset ? _released - offset : 0;
-    }
-
-private:
-    std::mutex _m;
-    std::condition_variable _cv;
-    size_t _released = 0;
-};
-
 class Host : public Component {};
 
 class StoreDownload : public StoreFixture {
@@ -57,15 +36,7 @@ protected:
         s.Get(R"(/gated/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
             const std::string name = req.matches[1];
             Hit(name);
-            Gate& gate = GateOf(name);
-            const char fill = name[0];
-            res.set_content_provider(kGatedSize, "application/octet-stream",
-                                     [&gate, fill](size_t offset, size_t length, httplib::DataSink& sink) {
-                                         const size_t n = std::min(length, gate.Wait(offset));
-                                         if (n == 0) return false;
-                                         const std::string chunk(n, fill);
-                                         return sink.write(chunk.data(), chunk.size());
-                                     });
+            res.set_content_provider(kGatedSize, "application/octet-stream", GateOf(name).Provider(name[0]));
         });
         s.Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             res.status = std::stoi(req.matches[1]);

@@ -3,8 +3,11 @@
 // and a frame pump for tests that wait on it.
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -40,6 +43,37 @@ public:
 
 private:
     std::thread _thread;
+};
+
+// Lets a body out only as far as the test releases it.
+class Gate {
+public:
+    void Release(size_t upTo) {
+        std::lock_guard lock(_m);
+        _released = upTo;
+        _cv.notify_all();
+    }
+    // Waits (bounded) until bytes past `offset` are released; how many may go.
+    size_t Wait(size_t offset) {
+        std::unique_lock lock(_m);
+        _cv.wait_for(lock, std::chrono::seconds(5), [&] { return _released > offset; });
+        return _released > offset ? _released - offset : 0;
+    }
+    // A content provider that sends `fill` bytes as far as released, and ends the body when
+    // nothing more is released in time.
+    httplib::ContentProvider Provider(char fill) {
+        return [this, fill](size_t offset, size_t length, httplib::DataSink& sink) {
+            const size_t n = std::min(length, Wait(offset));
+            if (n == 0) return false;
+            const std::string chunk(n, fill);
+            return sink.write(chunk.data(), chunk.size());
+        };
+    }
+
+private:
+    std::mutex _m;
+    std::condition_variable _cv;
+    size_t _released = 0;
 };
 
 // Runs frames until `done` holds, for at most `seconds` of wall-clock time.
