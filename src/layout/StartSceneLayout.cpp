@@ -30,7 +30,12 @@ bool HasPersistent(bool (*has)(Object*)) {
     return false;
 }
 
-// Services that live for the whole run; made by the first start scene of the run.
+void AddChecker(Object* host) {
+    RegisterOfflineModePopupTemplate();
+    host->AddComponent<ConnectionChecker>()->_offlineModePopup = Template::Find(kOfflineModePopup);
+}
+
+// Services that live for the whole run, when the app-wide object does not carry them.
 void EnsureServices() {
     if (!Auth::Live() && !HasPersistent([](Object* o) { return o->GetComponentInChildren<Auth>(true) != nullptr; })) {
         Object* signIn = Object::Create("SignIn");
@@ -40,7 +45,7 @@ void EnsureServices() {
     if (!HasPersistent([](Object* o) { return o->GetComponentInChildren<ConnectionChecker>(true) != nullptr; })) {
         Object* connectivity = Object::Create("Connectivity");
         connectivity->DontDestroyOnLoad();
-        connectivity->AddComponent<ConnectionChecker>()->_offlineModePopup = Template::Find(kOfflineModePopup);
+        AddChecker(connectivity);
     }
 }
 
@@ -96,6 +101,11 @@ DisclaimerMenu* BuildDisclaimerMenu(Object* parent) {
 }  // namespace
 
 void RegisterOfflineModePopupTemplate() { Template::Register(kOfflineModePopup, BuildOfflineModePopup); }
+
+void BuildSignInAndConnectivity(Object* app) {
+    app->AddComponent<Auth>();
+    AddChecker(app);
+}
 
 void BuildStartScene() {
     BuildScope scope;

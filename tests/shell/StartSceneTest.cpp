@@ -57,13 +57,14 @@ protected:
 
     // The app's scenes as far as the start screen needs them: the app-wide object with the
     // scene switcher and the pop-ups, the start scene, a main scene.
-    void MakeApp() {
+    void MakeApp(bool servicesOnApp = false) {
         Engine::Reset();
         BrandManager::SetFormFactor(true);
-        SceneManager::AddBuildScene("boot", [this] {
+        SceneManager::AddBuildScene("boot", [this, servicesOnApp] {
             _app = Object::Create("App");
             _app->AddComponent<SceneController>()->_scenes = {{"start"}, {"main"}};
             BuildBrandAndPopUps(_app);
+            if (servicesOnApp) BuildSignInAndConnectivity(_app);
             _app->DontDestroyOnLoad();
         });
         SceneManager::AddBuildScene("start", BuildStartScene);
@@ -115,6 +116,24 @@ TEST_F(StartSceneTest, FirstStartPlaysTheBackgroundVideoOnceThenGoesAsAGuestToTh
     EXPECT_EQ(SceneManager::GetActiveScene().name, "start");
     EXPECT_TRUE(Ui::IsVisible(Find("StartCanvas/LoginMenu")));
     EXPECT_EQ(backgroundVideos, 1);
+}
+
+TEST_F(StartSceneTest, TheStartSceneMakesTheRunsServicesOnlyWhenTheAppWideObjectLacksThem) {
+    for (bool onApp : {false, true}) {
+        MakeApp(onApp);
+        EXPECT_EQ(Find("SignIn") != nullptr, !onApp) << onApp;
+        EXPECT_EQ(Find("Connectivity") != nullptr, !onApp) << onApp;
+        ASSERT_NE(Auth::Live(), nullptr) << onApp;
+        EXPECT_EQ(Auth::Live()->GetObject()->IsPersistent(), true) << onApp;
+        ASSERT_NE(ConnectionChecker::Instance, nullptr) << onApp;
+        EXPECT_TRUE(ConnectionChecker::Instance->_offlineModePopup) << onApp;
+        // Loaded again (after a sign-out), the start scene adds no second copy.
+        SceneManager::LoadScene("start");
+        Engine::RunFrames(2);
+        int signIns = 0;
+        for (Object* root : SceneManager::PersistentScene().roots) signIns += root->GetComponentsInChildren<Auth>(true).size();
+        EXPECT_EQ(signIns, 1) << onApp;
+    }
 }
 
 TEST_F(StartSceneTest, ASignedInUserSkipsTheLoginMenuAndIsReported) {
