@@ -26,8 +26,10 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/UiFixture.h"
 
 using namespace lv;
+using lv::test::Place;
 
 namespace {
 
@@ -88,15 +90,6 @@ protected:
     }
 
     static Canvas* ScreenCanvas() { return Ui::CreateCanvas("Canvas"); }
-    static Object* Place(Object* parent, const std::string& name, Rect r) {
-        Object* o = Ui::Create(name, parent);
-        auto* rt = o->GetComponent<RectTransform>();
-        rt->SetAnchors({0, 0}, {0, 0});
-        rt->SetPivot({0, 0});
-        rt->SetAnchoredPosition({r.x, r.y});
-        rt->SetSizeDelta({r.width, r.height});
-        return o;
-    }
     static Image* Box(Object* parent, Rect r, Color c) {
         auto* img = Place(parent, "Box", r)->AddComponent<Image>();
         img->color = c;

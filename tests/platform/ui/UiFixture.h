@@ -12,6 +12,17 @@
 
 namespace lv::test {
 
+// A UI object placed by its lower-left corner and size in its parent.
+inline Object* Place(Object* parent, const std::string& name, Rect r) {
+    Object* o = Ui::Create(name, parent);
+    auto* rt = o->GetComponent<RectTransform>();
+    rt->SetAnchors({0, 0}, {0, 0});
+    rt->SetPivot({0, 0});
+    rt->SetAnchoredPosition({r.x, r.y});
+    rt->SetSizeDelta({r.width, r.height});
+    return o;
+}
+
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -29,13 +40,7 @@ protected:
     }
     // An image placed by its lower-left corner and size in its parent.
     static Image* Box(Object* parent, const std::string& name, Rect r) {
-        Object* o = Ui::Create(name, parent);
-        auto* rt = o->GetComponent<RectTransform>();
-        rt->SetAnchors({0, 0}, {0, 0});
-        rt->SetPivot({0, 0});
-        rt->SetAnchoredPosition({r.x, r.y});
-        rt->SetSizeDelta({r.width, r.height});
-        return o->AddComponent<Image>();
+        return Place(parent, name, r)->AddComponent<Image>();
     }
 };
 
