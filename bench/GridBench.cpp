@@ -1,0 +1,220 @@
+// The catalogue screen filling its grid with 500 video cards whose thumbnails are in the
+// image cache's disk cache, as a user gets it by picking a category: the frames the fill
+// takes and the dearest one (goal: no frame above 2 ms of app time on one core), and the
+// process memory before, with the 500 thumbnails loaded, and after the screen is gone and
+// the collection loop has run (goal: back within 10 % of before).
+#include <benchmark/benchmark.h>
+#include <stb/stb_image_write.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "data/Database.h"
+#include "layout/CatalogueTemplates.h"
+#include "layout/MainSceneLayout.h"
+#include "menus/CategoryPicker.h"
+#include "menus/ContentItem.h"
+#include "menus/SceneConstructor.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Time.h"
+#include "platform/fs/Paths.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/Ui.h"
+#include "shell/BrandManager.h"
+#include "store/AspectRatioImage.h"
+#include "store/ContentDownloader.h"
+#include "store/ImageDownloader.h"
+
+using namespace lv;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kCards = 500;
+constexpr const char* kTag = "Calm";
+
+// VmRSS of /proc/self/status, in MiB.
+double ResidentMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            double kib = 0;
+            status >> kib;
+            return kib / 1024.0;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+std::string Hash(int i) { return "grid-" + std::to_string(i); }
+
+// A thumbnail the size the full demo content makes (512 x 288 JPEG), a soft gradient.
+std::vector<uint8_t> SampleJpeg() {
+    constexpr int w = 512, h = 288;
+    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+            p[0] = static_cast<uint8_t>(20 + y / 2);
+            p[1] = static_cast<uint8_t>(60 + x / 4);
+            p[2] = static_cast<uint8_t>(160 + (x + y) % 90);
+        }
+    std::vector<uint8_t> out;
+    stbi_write_jpg_to_func(
+        [](void* ctx, void* data, int size) {
+            auto* v = static_cast<std::vector<uint8_t>*>(ctx);
+            v->insert(v->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+        },
+        &out, w, h, 3, rgb.data(), 85);
+    return out;
+}
+
+// A private set of folders: a catalogue of kCards tagged videos, no packaged thumbnails, and
+// every thumbnail in the disk cache under the name of the card's thumbnail address.
+fs::path PrepareFolders() {
+    std::string pattern = (fs::temp_directory_path() / "lv-grid-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return {};
+    const fs::path root = pattern;
+    Paths::Reset();
+    Paths::SetDataDir(root / "data");
+    Paths::SetCacheDir(root / "cache");
+    Paths::SetMediaDir(root / "media");
+
+    std::string json = R"({"VideoDict": {)";
+    for (int i = 0; i < kCards; ++i) {
+        if (i) json += ',';
+        json += "\"v-" + std::to_string(i) + "\": {\"Title\": \"Video " + std::to_string(i) + "\", \"Order\": " +
+                std::to_string(i) + ", \"Hash\": \"" + Hash(i) + "\", \"Tags\": [\"" + kTag + "\"]}";
+    }
+    json += R"(}, "AudioDict": {"m": {"Title": "Music", "Tags": ["Sleep"]}}, "TagDict": {")" + std::string(kTag) +
+            R"(": {"Order": 1}, "Sleep": {"Order": 2}}})";
+    const fs::path catalogue = Database::CataloguePath();
+    fs::create_directories(catalogue.parent_path());
+    std::ofstream(catalogue) << json;
+
+    fs::create_directories(ImageDownloader::CacheDir());
+    const std::vector<uint8_t> jpeg = SampleJpeg();
+    for (int i = 0; i < kCards; ++i) {
+        FbDatabase::Content c;
+        c.Hash = Hash(i);
+        std::ofstream(ImageDownloader::CachePath(ContentDownloader::BestThumbnailUri(c)), std::ios::binary)
+            .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+    }
+    return root;
+}
+
+Object* Tile(SceneConstructor* screen, const std::string& label) {
+    if (!screen->categoryPicker || !screen->categoryPicker->grid) return nullptr;
+    for (Object* tile : screen->categoryPicker->grid->GetObject()->Children())
+        if (!tile->IsDestroyPending() && Ui::VisibleText(tile->Find("Label")) == label) return tile;
+    return nullptr;
+}
+
+// Cards in the grid whose thumbnail has arrived.
+int Shown(SceneConstructor* screen) {
+    int n = 0;
+    for (ContentItem* c : screen->Cards())
+        if (c->content && c->thumbnail && !(c->loadingIndicator && c->loadingIndicator->ActiveSelf()))
+            if (const TexturePtr t = c->thumbnail->Texture(); t && t->name == ContentDownloader::BestThumbnailUri(*c->content))
+                ++n;
+    return n;
+}
+
+void BM_CatalogueGridFromDiskCache(benchmark::State& state) {
+    const bool vr = state.range(0) != 0;
+    Log::SetQuiet(true);
+    const fs::path root = PrepareFolders();
+    if (root.empty()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    double frames = 0, worstMs = 0, meanMs = 0, clickMs = 0, before = 0, loaded = 0, after = 0;
+    for (auto _ : state) {
+        Engine::Reset();
+        Time::UseSimulated(1.f / 72.f);
+        Database::ResetForTests();
+        BrandManager::ResetForTests();
+        BrandManager::SetFormFactor(vr);
+        RegisterCategoryItemTemplate();
+        RegisterTagToggleTemplate();
+        RegisterContentItemTemplates();
+        Ui::SetScreenSize({1080, 1920});
+        Object::Create("App")->AddComponent<ImageDownloader>();
+
+        Canvas* canvas = Ui::CreateCanvas("Canvas");
+        canvas->SetScaleMode(ScaleMode::ScaleWithScreenSize);
+        canvas->SetReferenceResolution({1080, 1920});
+        SceneConstructor* screen = nullptr;
+        {
+            BuildScope scope;
+            screen = BuildCatalogueScreen(Ui::Create("Screen", canvas->GetObject()), false, vr, nullptr);
+        }
+        Object* tile = nullptr;
+        Engine::RunUntil([&] { return (tile = Tile(screen, kTag)) != nullptr; }, 2000);
+        Engine::RunFrames(10);
+        if (!tile) {
+            state.SkipWithError("the category picker did not show the tag");
+            break;
+        }
+        before = ResidentMiB();
+
+        const auto c0 = std::chrono::steady_clock::now();
+        const ClickResult click = Ui::Click(tile);
+        clickMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - c0).count();
+        if (!click.clicked) {
+            state.SkipWithError("the tile did not take the click");
+            break;
+        }
+        int n = 0;
+        double worst = 0, total = 0;
+        while (Shown(screen) < kCards && n < 20 * kCards) {
+            const auto t0 = std::chrono::steady_clock::now();
+            Engine::Frame();
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            worst = std::max(worst, ms);
+            total += ms;
+            ++n;
+        }
+        if (Shown(screen) < kCards) state.SkipWithError("not every card got its thumbnail");
+        loaded = ResidentMiB();
+
+        // Leaving: the screen goes, the collection loop releases what nobody asks for.
+        Object::Destroy(canvas->GetObject());
+        Engine::RunFor(ImageDownloader::GCInterval + 0.5);
+        if (ImageDownloader::Instance && ImageDownloader::Instance->ImageCount() != 0)
+            state.SkipWithError("textures were not released");
+        after = ResidentMiB();
+        frames = n;
+        worstMs = worst;
+        meanMs = n ? total / n : 0;
+    }
+    state.counters["fill_frames"] = frames;
+    state.counters["worst_frame_ms"] = worstMs;
+    state.counters["mean_frame_ms"] = meanMs;
+    state.counters["click_ms"] = clickMs;
+    state.counters["rss_before_mib"] = before;
+    state.counters["rss_loaded_mib"] = loaded;
+    state.counters["rss_after_mib"] = after;
+    Engine::Reset();
+    Database::ResetForTests();
+    BrandManager::ResetForTests();
+    Paths::Reset();
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
+BENCHMARK(BM_CatalogueGridFromDiskCache)->ArgName("vr")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
