@@ -9,16 +9,24 @@ namespace lv {
 
 namespace {
 
+// Whether the step `status` of shader or program `id` went through; if not, `why` gets
+// `failure` and the GL log.
+bool Passed(GLuint id, GLenum status, PFNGLGETSHADERIVPROC getStatus, PFNGLGETSHADERINFOLOGPROC getLog,
+            const char* failure, std::string& why) {
+    GLint ok = 0;
+    getStatus(id, status, &ok);
+    if (ok) return true;
+    char log[1024] = {};
+    getLog(id, sizeof log, nullptr, log);
+    why = std::string(failure) + log;
+    return false;
+}
+
 GLuint Compile(GLenum type, const char* src, std::string& why) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        why = std::string("shader does not compile: ") + log;
+    if (!Passed(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, "shader does not compile: ", why)) {
         glDeleteShader(s);
         return 0;
     }
@@ -50,12 +58,7 @@ bool ShaderProgram::Build(const char* vertex, const char* fragment, std::string&
     glLinkProgram(_id);
     glDeleteShader(vs);
     glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(_id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(_id, sizeof log, nullptr, log);
-        why = std::string("shader does not link: ") + log;
+    if (!Passed(_id, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, "shader does not link: ", why)) {
         Destroy();
         return false;
     }

@@ -16,6 +16,7 @@
 #include "platform/engine/Time.h"
 #include "platform/image/Texture.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GlResources.h"
 #include "platform/render/SceneRenderers.h"
 #include "platform/render/Font.h"
 #include "platform/render/TextLayout.h"
@@ -596,4 +597,27 @@ TEST_F(RendererTest, ScreenshotWritesTheFrameAsAPng) {
 
     EXPECT_FALSE(Renderer::Screenshot("/nonexistent-dir/x.png", &why));
     EXPECT_NE(why.find("/nonexistent-dir/x.png"), std::string::npos);
+}
+
+TEST_F(RendererTest, ShaderProgramsThatFailSayWhy) {
+    const char* vertex = "#version 330 core\nvoid main() { gl_Position = vec4(0.0); }\n";
+    const char* fragment = "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+    const struct {
+        const char *vertex, *fragment, *reason;
+    } cases[] = {
+        {"#version 330 core\nvoid main() { nonsense }\n", fragment, "shader does not compile: "},
+        {vertex, "#version 330 core\nvoid main() { c = 1; }\n", "shader does not compile: "},
+        {vertex, "#version 330 core\nout vec4 c;\nvoid helper() { c = vec4(1.0); }\n", "shader does not link: "},
+    };
+    for (const auto& t : cases) {
+        ShaderProgram program;
+        std::string why;
+        EXPECT_FALSE(program.Build(t.vertex, t.fragment, why)) << t.fragment;
+        EXPECT_EQ(why.rfind(t.reason, 0), 0u) << why;
+        EXPECT_EQ(program.Id(), 0u);
+    }
+    ShaderProgram program;
+    std::string why;
+    EXPECT_TRUE(program.Build(vertex, fragment, why)) << why;
+    EXPECT_NE(program.Id(), 0u);
 }
