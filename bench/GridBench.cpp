@@ -5,6 +5,7 @@
 // the collection loop has run (goal: back within 10 % of before).
 #include <benchmark/benchmark.h>
 #include <stb/stb_image_write.h>
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -139,7 +140,8 @@ void BM_CatalogueGridFromDiskCache(benchmark::State& state) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    double frames = 0, worstMs = 0, meanMs = 0, clickMs = 0, before = 0, loaded = 0, after = 0;
+    double frames = 0, worstMs = 0, medianMs = 0, overGoal = 0, clickMs = 0, before = 0, loaded = 0, after = 0,
+           trimmed = 0;
     for (auto _ : state) {
         Engine::Reset();
         Time::UseSimulated(1.f / 72.f);
@@ -176,15 +178,11 @@ void BM_CatalogueGridFromDiskCache(benchmark::State& state) {
             state.SkipWithError("the tile did not take the click");
             break;
         }
-        int n = 0;
-        double worst = 0, total = 0;
-        while (Shown(screen) < kCards && n < 20 * kCards) {
+        std::vector<double> costs;
+        while (Shown(screen) < kCards && costs.size() < 20 * kCards) {
             const auto t0 = std::chrono::steady_clock::now();
             Engine::Frame();
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-            worst = std::max(worst, ms);
-            total += ms;
-            ++n;
+            costs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         }
         if (Shown(screen) < kCards) state.SkipWithError("not every card got its thumbnail");
         loaded = ResidentMiB();
@@ -195,17 +193,24 @@ void BM_CatalogueGridFromDiskCache(benchmark::State& state) {
         if (ImageDownloader::Instance && ImageDownloader::Instance->ImageCount() != 0)
             state.SkipWithError("textures were not released");
         after = ResidentMiB();
-        frames = n;
-        worstMs = worst;
-        meanMs = n ? total / n : 0;
+        // Not what the app does: tells freed-but-kept heap pages from memory still in use.
+        malloc_trim(0);
+        trimmed = ResidentMiB();
+        frames = static_cast<double>(costs.size());
+        overGoal = static_cast<double>(std::count_if(costs.begin(), costs.end(), [](double ms) { return ms > 2.0; }));
+        std::sort(costs.begin(), costs.end());
+        worstMs = costs.empty() ? 0 : costs.back();
+        medianMs = costs.empty() ? 0 : costs[costs.size() / 2];
     }
     state.counters["fill_frames"] = frames;
     state.counters["worst_frame_ms"] = worstMs;
-    state.counters["mean_frame_ms"] = meanMs;
+    state.counters["median_frame_ms"] = medianMs;
+    state.counters["frames_over_2ms"] = overGoal;
     state.counters["click_ms"] = clickMs;
     state.counters["rss_before_mib"] = before;
     state.counters["rss_loaded_mib"] = loaded;
     state.counters["rss_after_mib"] = after;
+    state.counters["rss_after_trim_mib"] = trimmed;
     Engine::Reset();
     Database::ResetForTests();
     BrandManager::ResetForTests();
