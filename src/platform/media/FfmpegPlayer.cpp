@@ -291,6 +291,39 @@ struct FfmpegPlayer::Session : AudioSource {
         return true;
     }
 
+    // Feeds a queue's packets to its decoder until aborted; `receive` drains what it decoded.
+    // A flush starts the packets of `decSerial` anew (`restart` resets the caller's state);
+    // `eof` (under m) says the current media's last packet went through.
+    template <class Receive, class Restart>
+    void Feed(std::deque<Packet>& q, AVCodecContext* dec, int& decSerial, bool& eof, Receive& receive,
+              Restart restart) {
+        Packet p;
+        while (Pop(q, p)) {
+            if (p.kind == Packet::Flush) {
+                avcodec_flush_buffers(dec);
+                decSerial = p.serial;
+                restart(p);
+                std::lock_guard lock(m);
+                if (serial == decSerial) eof = false;
+                continue;
+            }
+            if (p.serial != decSerial) { av_packet_free(&p.pkt); continue; }
+            if (p.kind == Packet::End) {
+                avcodec_send_packet(dec, nullptr);
+                receive();
+                avcodec_flush_buffers(dec);
+                std::lock_guard lock(m);
+                if (serial == decSerial) eof = true;
+                cv.notify_all();
+                continue;
+            }
+            // Every frame is drained after each packet, so sending never finds the decoder full.
+            avcodec_send_packet(dec, p.pkt);
+            receive();
+            av_packet_free(&p.pkt);
+        }
+    }
+
     void DecodeVideo() {
         AVFrame* frame = av_frame_alloc();
         int decSerial = 0, drops = 0;
@@ -329,31 +362,11 @@ struct FfmpegPlayer::Session : AudioSource {
                 cv.notify_all();
             }
         };
-        Packet p;
-        while (frame && Pop(vq, p)) {
-            if (p.kind == Packet::Flush) {
-                avcodec_flush_buffers(vdec);
-                decSerial = p.serial;
+        if (frame) {
+            Feed(vq, vdec, decSerial, videoEof, receive, [&](const Packet& p) {
                 dropBefore = p.dropBefore;
                 firstOfSerial = true;
-                std::lock_guard lock(m);
-                if (serial == decSerial) videoEof = false;
-                continue;
-            }
-            if (p.serial != decSerial) { av_packet_free(&p.pkt); continue; }
-            if (p.kind == Packet::End) {
-                avcodec_send_packet(vdec, nullptr);
-                receive();
-                avcodec_flush_buffers(vdec);
-                std::lock_guard lock(m);
-                if (serial == decSerial) videoEof = true;
-                cv.notify_all();
-                continue;
-            }
-            // Every frame is drained after each packet, so sending never finds the decoder full.
-            avcodec_send_packet(vdec, p.pkt);
-            receive();
-            av_packet_free(&p.pkt);
+            });
         }
         av_frame_free(&frame);
     }
@@ -451,30 +464,12 @@ struct FfmpegPlayer::Session : AudioSource {
                 chunks.push_back(std::move(c));
             }
         };
-        Packet p;
-        while (frame && swr && Pop(aq, p)) {
-            if (p.kind == Packet::Flush) {
-                avcodec_flush_buffers(adec);
+        if (frame && swr) {
+            Feed(aq, adec, decSerial, audioEof, receive, [&](const Packet& p) {
                 swr_init(swr);
-                decSerial = p.serial;
                 dropBefore = p.dropBefore;
                 havePts = false;
-                std::lock_guard lock(m);
-                if (serial == decSerial) audioEof = false;
-                continue;
-            }
-            if (p.serial != decSerial) { av_packet_free(&p.pkt); continue; }
-            if (p.kind == Packet::End) {
-                avcodec_send_packet(adec, nullptr);
-                receive();
-                avcodec_flush_buffers(adec);
-                std::lock_guard lock(m);
-                if (serial == decSerial) audioEof = true;
-                continue;
-            }
-            avcodec_send_packet(adec, p.pkt);
-            receive();
-            av_packet_free(&p.pkt);
+            });
         }
         swr_free(&swr);
         av_frame_free(&frame);
