@@ -4,6 +4,7 @@
 #include "data/LoginMenu.h"
 #include "layout/LoginMenuLayout.h"
 #include "platform/engine/Scene.h"
+#include "playback/VideoController.h"
 #include "platform/engine/Template.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -82,6 +83,13 @@ IntroMenu* BuildIntroMenu(Object* parent) {
     auto* menu = root->AddComponent<IntroMenu>();
     menu->_canvasGroup = root->AddComponent<CanvasGroup>();
     menu->_skipButton = Action(root, "SkipButton", "Skip", {0.7f, 0.04f}, {0.95f, 0.14f});
+    // The intro plays through the app's video controller (the start sequence keeps the
+    // panel hidden, so this serves a layout that shows it).
+    IntroMenu::PlayStreamingAssetsVideo = [](const std::string& name, bool sphere, bool watermark,
+                                             StartPanel::Action onFinished) {
+        if (VideoController::Instance)
+            VideoController::Instance->PlayStreamingAssetsVideo(name, sphere, watermark, std::move(onFinished));
+    };
     return menu;
 }
 
