@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "StoreFixture.h"
 #include "store/DownloadHandlerFileCustom.h"
