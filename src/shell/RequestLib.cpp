@@ -1,23 +1,16 @@
 #include "shell/RequestLib.h"
 
-#include "platform/engine/Log.h"
+#include "shell/Common.h"
 
 namespace lv {
 
 // Awaitables and nested routines are named before co_await: g++ 12 may destroy a
 // temporary with a destructor twice when it sits in a co_await expression.
 
+// The progress transfer with no one asking for progress. Without a handler of our own the
+// request makes a buffer, and that one is handed over.
 Routine RequestLib::Transfer(std::shared_ptr<DownloadHandler> handler, HttpRequest::Ptr request, AnyCallback callback) {
-    if (!request) {
-        Log::Error("transfer routine started without a request");
-        co_return;
-    }
-    if (handler) request->SetDownloadHandler(handler);
-    request->Send();
-    while (!request->IsDone()) co_await NextFrame();
-    // Without a handler of our own the request made a buffer; hand that one over.
-    if (!handler) handler = request->GetDownloadHandler();
-    if (callback && handler) callback(*handler);
+    return Common::Downloading<DownloadHandler>(std::move(handler), std::move(request), {}, std::move(callback));
 }
 
 Routine RequestLib::TransferUri(std::shared_ptr<DownloadHandler> handler, std::string uri, AnyCallback callback) {
