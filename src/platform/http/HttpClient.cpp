@@ -173,7 +173,7 @@ void HttpClient::Pump() {
         long code = 0;
         if (r._easy) curl_easy_getinfo(static_cast<CURL*>(r._easy), CURLINFO_RESPONSE_CODE, &code);
         Stop(r);
-        r._pending.clear();
+        std::vector<uint8_t>().swap(r._pending);
         r._responseCode = code;
         r._result = result;
         r._error = std::move(error);
@@ -231,10 +231,15 @@ void HttpClient::Pump() {
             }
             if (!r._pending.empty()) {
                 moved = true;
-                std::vector<uint8_t> chunk;
+                // Two buffers that keep their capacity: libcurl fills one while the handler
+                // reads the other, so large transfers do not reallocate on every pass. The
+                // snapshot keeps the request alive while the handler runs.
+                std::vector<uint8_t>& chunk = r._delivering;
                 chunk.swap(r._pending);
                 r._downloaded += chunk.size();
                 const bool keep = r._handler->ReceiveData(chunk.data(), chunk.size());
+                chunk.clear();
+                if (r._result != HttpResult::InProgress) std::vector<uint8_t>().swap(chunk);
                 if (!owned()) continue;
                 if (!keep) {
                     finishRequest(self, HttpResult::Aborted, "the receive handler stopped the transfer");

@@ -112,7 +112,8 @@ private:
     // Transfer state, owned by HttpClient.
     void* _easy = nullptr;
     void* _headerList = nullptr;
-    std::vector<uint8_t> _pending;  // received by libcurl, not yet handed to the handler
+    std::vector<uint8_t> _pending;     // received by libcurl, not yet handed to the handler
+    std::vector<uint8_t> _delivering;  // being handed to the handler
     bool _lengthAnnounced = false;
     bool _headersDone = false;
     bool _curlDone = false;
