@@ -36,11 +36,20 @@ Routine ConnectionChecker::TestOnce(std::function<void(bool)> done) {
         answer->answered = true;
         answer->ok = ok;
     };
+    const bool network = !Test;
     if (Test) Test(take);
     else Database::CheckInternet(take);
 
+    // The network answers on the wall clock: on a simulated clock (headless runs) that races
+    // ahead, a real request also gets CheckTimeout seconds of wall-clock time.
+    const double wallStart = Time::RealtimeSinceStartup();
     float timer = 0;
-    while (!answer->answered && timer < CheckTimeout) {
+    auto waiting = [&] {
+        if (answer->answered) return false;
+        if (timer < CheckTimeout) return true;
+        return network && Time::IsSimulated() && Time::RealtimeSinceStartup() - wallStart < CheckTimeout;
+    };
+    while (waiting()) {
         co_await NextFrame();
         timer += Time::DeltaTime();
     }

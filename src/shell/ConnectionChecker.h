@@ -32,7 +32,8 @@ public:
     static inline std::function<bool()> IsSyncPopupOpen;
 
     // One test with the time-out: `done` gets the answer, or false once CheckTimeout has
-    // passed without one; exactly once either way. Runs as a routine on its host.
+    // passed without one; exactly once either way. Runs as a routine on its host. On a
+    // simulated clock a real request waits CheckTimeout of wall-clock time as well.
     static Routine TestOnce(std::function<void(bool)> done);
 
     // Back to the state at start (tests).
