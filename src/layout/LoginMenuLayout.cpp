@@ -1,5 +1,7 @@
 #include "layout/LoginMenuLayout.h"
 
+#include "layout/PopUpParts.h"
+
 #include "data/LoginMenu.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Button.h"
@@ -11,7 +13,6 @@
 #include "platform/ui/Ui.h"
 #include "shell/OfflineModeIndicator.h"
 #include "shell/UI_Image.h"
-#include "shell/UI_Text.h"
 
 namespace lv {
 
@@ -19,41 +20,23 @@ using namespace UiConfiguration;
 
 namespace start_layout {
 
-void Fill(Object* obj, Vec2 min, Vec2 max) {
-    auto* rt = Ui::RectOf(obj);
-    rt->SetAnchors(min, max);
-    rt->SetSizeDelta({0, 0});
-    rt->SetAnchoredPosition({0, 0});
-}
+void Fill(Object* obj, Vec2 min, Vec2 max) { popup_parts::Place(obj, min, max); }
 
 Object* Backdrop(Object* parent, const std::string& name, ColorType color, float alpha, Vec2 min, Vec2 max) {
-    Object* o = Ui::Create(name, parent);
-    Fill(o, min, max);
-    o->AddComponent<Image>();
-    auto* themed = o->AddComponent<UI_Image>();
-    themed->colorType = color;
-    themed->colorAlpha = alpha;
-    return o;
+    return popup_parts::Panel(parent, name, color, alpha, min, max);
 }
 
 Text* Line(Object* parent, const std::string& name, const std::string& text, ColorType color, SizeType size,
            Vec2 min, Vec2 max, bool bold) {
-    Object* o = Ui::Create(name, parent);
-    Fill(o, min, max);
-    auto* t = o->AddComponent<Text>();
+    Text* t = popup_parts::Label(parent, name, color, size, bold ? FontType::robotoBold : FontType::robotoRegular,
+                                 min, max);
     t->SetText(text);
-    t->alignment = TextAnchor::MiddleCenter;
-    t->raycastTarget = false;
-    auto* themed = o->AddComponent<UI_Text>();
-    themed->colorType = color;
-    themed->sizeType = size;
-    themed->fontType = bold ? FontType::robotoBold : FontType::robotoRegular;
     return t;
 }
 
 Button* Action(Object* parent, const std::string& name, const std::string& caption, Vec2 min, Vec2 max) {
     Object* o = Ui::Create(name, parent);
-    Fill(o, min, max);
+    popup_parts::Place(o, min, max);
     auto* image = o->AddComponent<Image>();
     auto* themed = o->AddComponent<UI_Image>();
     themed->colorType = ColorType::primary;
@@ -68,10 +51,12 @@ Button* Action(Object* parent, const std::string& name, const std::string& capti
 
 namespace {
 using namespace start_layout;
+using popup_parts::Panel;
+using popup_parts::Place;
 
 InputField* Field(Object* parent, const std::string& name, const std::string& hint, InputField::ContentType type,
                   Vec2 min, Vec2 max) {
-    Object* o = Backdrop(parent, name, ColorType::light, 1, min, max);
+    Object* o = Panel(parent, name, ColorType::light, 1, min, max);
     auto* field = o->AddComponent<InputField>();
     field->contentType = type;
     field->targetGraphic = o->GetComponent<Image>();
@@ -89,11 +74,11 @@ InputField* Field(Object* parent, const std::string& name, const std::string& hi
 
 Toggle* Switch(Object* parent, const std::string& name, const std::string& label, Vec2 min, Vec2 max) {
     Object* o = Ui::Create(name, parent);
-    Fill(o, min, max);
+    Place(o, min, max);
     auto* toggle = o->AddComponent<Toggle>();
-    Object* box = Backdrop(o, "Box", ColorType::light, 1, {0, 0.1f}, {0.1f, 0.9f});
+    Object* box = Panel(o, "Box", ColorType::light, 1, {0, 0.1f}, {0.1f, 0.9f});
     toggle->targetGraphic = box->GetComponent<Image>();
-    Object* mark = Backdrop(box, "Checkmark", ColorType::primary, 1, {0.2f, 0.2f}, {0.8f, 0.8f});
+    Object* mark = Panel(box, "Checkmark", ColorType::primary, 1, {0.2f, 0.2f}, {0.8f, 0.8f});
     mark->GetComponent<Image>()->raycastTarget = false;
     toggle->graphic = mark->GetComponent<Image>();
     Text* text = Line(o, "Label", label, ColorType::light, SizeType::Small, {0.14f, 0}, {1, 1});
@@ -106,9 +91,9 @@ Toggle* Switch(Object* parent, const std::string& name, const std::string& label
 LoginMenu* BuildLoginMenu(Object* parent, bool vr) {
     Object* root = Ui::Create("LoginMenu", parent);
     // Headset: the whole world-space panel; phone: a card in the middle of the screen.
-    if (vr) Fill(root, {0, 0}, {1, 1});
-    else Fill(root, {0.06f, 0.2f}, {0.94f, 0.8f});
-    Backdrop(root, "Background", ColorType::dark, 0.92f, {0, 0}, {1, 1});
+    if (vr) Place(root, {0, 0}, {1, 1});
+    else Place(root, {0.06f, 0.2f}, {0.94f, 0.8f});
+    Panel(root, "Background", ColorType::dark, 0.92f, {0, 0}, {1, 1});
     auto* menu = root->AddComponent<LoginMenu>();
     menu->_canvasGroup = root->AddComponent<CanvasGroup>();
 
@@ -118,7 +103,7 @@ LoginMenu* BuildLoginMenu(Object* parent, bool vr) {
                                {0.05f, 0.77f}, {0.95f, 0.85f});
 
     Object* form = Ui::Create("Form", root);
-    Fill(form, {0.1f, 0.08f}, {0.9f, 0.76f});
+    Place(form, {0.1f, 0.08f}, {0.9f, 0.76f});
     menu->_contentForm = form->AddComponent<CanvasGroup>();
     menu->_emailField = Field(form, "EmailField", "E-mail", InputField::ContentType::EmailAddress, {0, 0.78f}, {1, 0.98f});
     menu->_passwordField =

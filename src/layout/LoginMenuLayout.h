@@ -19,6 +19,7 @@ class Text;
 // (`vr`) or a phone; returns its LoginMenu.
 LoginMenu* BuildLoginMenu(Object* parent, bool vr);
 
+// Start-scene parts over the pop-up parts (other screens use them too).
 namespace start_layout {
 // Anchors the rectangle to the part [min, max] of its parent, no offsets.
 void Fill(Object* obj, Vec2 min, Vec2 max);

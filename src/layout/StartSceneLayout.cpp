@@ -3,6 +3,7 @@
 #include "data/Auth.h"
 #include "data/LoginMenu.h"
 #include "layout/LoginMenuLayout.h"
+#include "layout/PopUpParts.h"
 #include "platform/engine/Scene.h"
 #include "playback/VideoController.h"
 #include "platform/engine/Template.h"
@@ -22,6 +23,8 @@ namespace lv {
 
 using namespace UiConfiguration;
 using namespace start_layout;
+using popup_parts::Panel;
+using popup_parts::Place;
 
 namespace {
 
@@ -51,12 +54,11 @@ void EnsureServices() {
 }
 
 void BuildOfflineModePopup(Object& root) {
-    const bool vr = BrandManager::IsVR();
-    Fill(&root, {0, 0}, {1, 1});
+    const popup_parts::Metrics m = popup_parts::MetricsFor(BrandManager::IsVR());
+    Place(&root, {0, 0}, {1, 1});
     auto* popUp = root.AddComponent<OfflineModePopup>();
-    if (!vr) Backdrop(&root, "Backdrop", ColorType::dark, 0.6f, {0, 0}, {1, 1});
-    Object* panel = vr ? Backdrop(&root, "Panel", ColorType::dark, 0.95f, {0, 0}, {1, 1})
-                       : Backdrop(&root, "Panel", ColorType::dark, 0.95f, {0.06f, 0.32f}, {0.94f, 0.68f});
+    if (m.backdrop) Panel(&root, "Backdrop", ColorType::dark, 0.6f, {0, 0}, {1, 1});
+    Object* panel = Panel(&root, "Panel", ColorType::dark, 0.95f, m.panelMin, m.panelMax);
     Line(panel, "Description", "You are offline.\nContent stored on this device is still available.",
          ColorType::light, SizeType::Large, {0.06f, 0.4f}, {0.94f, 0.92f});
     popUp->_okButton = Action(panel, "OkButton", "OK", {0.3f, 0.08f}, {0.7f, 0.32f});
@@ -79,7 +81,7 @@ Object* StartCanvas(bool vr) {
 
 IntroMenu* BuildIntroMenu(Object* parent) {
     Object* root = Ui::Create("IntroMenu", parent);
-    Fill(root, {0, 0}, {1, 1});
+    Place(root, {0, 0}, {1, 1});
     auto* menu = root->AddComponent<IntroMenu>();
     menu->_canvasGroup = root->AddComponent<CanvasGroup>();
     menu->_skipButton = Action(root, "SkipButton", "Skip", {0.7f, 0.04f}, {0.95f, 0.14f});
@@ -95,8 +97,8 @@ IntroMenu* BuildIntroMenu(Object* parent) {
 
 DisclaimerMenu* BuildDisclaimerMenu(Object* parent) {
     Object* root = Ui::Create("DisclaimerMenu", parent);
-    Fill(root, {0, 0}, {1, 1});
-    Backdrop(root, "Background", ColorType::dark, 0.92f, {0, 0}, {1, 1});
+    Place(root, {0, 0}, {1, 1});
+    Panel(root, "Background", ColorType::dark, 0.92f, {0, 0}, {1, 1});
     auto* menu = root->AddComponent<DisclaimerMenu>();
     Line(root, "Text",
          "This app is for relaxation. It is not a medical treatment. Stop if you feel unwell and take off the "
