@@ -2,7 +2,6 @@
 // its error alert, remember-me and the automatic sign-in with the stand-in gone, going on
 // offline as a guest, and the connectivity checker switching offline when the stand-in stops.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <chrono>
 #include <memory>
@@ -91,14 +90,7 @@ protected:
         server = std::make_unique<devcloud::DevCloudServer>(*cloud);
         PointAt("http://127.0.0.1:" + std::to_string(server->Port()));
     }
-    // Stops the stand-in once it serves (a stop before its loop has started is not seen).
-    void StopServer() {
-        httplib::Client probe("127.0.0.1", server->Port());
-        probe.set_connection_timeout(1);
-        for (int i = 0; i < 100 && !probe.Get("/probe/.json"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        server->Stop();
-    }
+    void StopServer() { server->Stop(); }
     // A stopped stand-in's address stays in use: its port refuses, nothing leaves loopback.
     void PointAt(const std::string& base) {
         cloudBase = base;
