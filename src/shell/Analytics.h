@@ -1,7 +1,7 @@
 #pragma once
 // Product usage events. Each operation builds a named event with its parameters, adds
 // "brand" and "editor", and hands it to Sink. The app installs the analytics SDK there
-// (AnalyticsSdk::Queue of platform/analytics); tests put an observer there instead. No sink:
+// (&AnalyticsSdk::Send of platform/analytics); tests put an observer there instead. No sink:
 // the event is dropped.
 #include <functional>
 #include <optional>
