@@ -141,7 +141,7 @@ void BM_CatalogueGridFromDiskCache(benchmark::State& state) {
         return;
     }
     double frames = 0, worstMs = 0, medianMs = 0, overGoal = 0, clickMs = 0, before = 0, loaded = 0, after = 0,
-           trimmed = 0;
+           trimmed = 0, leaveMs = 0, idleMs = 0;
     for (auto _ : state) {
         Engine::Reset();
         Time::UseSimulated(1.f / 72.f);
@@ -186,10 +186,26 @@ void BM_CatalogueGridFromDiskCache(benchmark::State& state) {
         }
         if (Shown(screen) < kCards) state.SkipWithError("not every card got its thumbnail");
         loaded = ResidentMiB();
+        // The same screen with nothing arriving: what the 500 cards cost by just being there.
+        std::vector<double> idle;
+        for (int i = 0; i < 20; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            Engine::Frame();
+            idle.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+        std::sort(idle.begin(), idle.end());
+        idleMs = idle[idle.size() / 2];
 
         // Leaving: the screen goes, the collection loop releases what nobody asks for.
         Object::Destroy(canvas->GetObject());
-        Engine::RunFor(ImageDownloader::GCInterval + 0.5);
+        double leaveWorst = 0;
+        for (int i = 0; i < static_cast<int>((ImageDownloader::GCInterval + 0.5) * 72); ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            Engine::Frame();
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            leaveWorst = std::max(leaveWorst, ms);
+        }
+        leaveMs = leaveWorst;
         if (ImageDownloader::Instance && ImageDownloader::Instance->ImageCount() != 0)
             state.SkipWithError("textures were not released");
         after = ResidentMiB();
@@ -207,6 +223,8 @@ void BM_CatalogueGridFromDiskCache(benchmark::State& state) {
     state.counters["median_frame_ms"] = medianMs;
     state.counters["frames_over_2ms"] = overGoal;
     state.counters["click_ms"] = clickMs;
+    state.counters["idle_frame_ms"] = idleMs;
+    state.counters["leave_worst_frame_ms"] = leaveMs;
     state.counters["rss_before_mib"] = before;
     state.counters["rss_loaded_mib"] = loaded;
     state.counters["rss_after_mib"] = after;
