@@ -13,6 +13,7 @@ def ms(b):
 
 def main(paths):
     results = {}
+    grids = {}  # the grid benchmark's runs by full name (one per form factor)
     for p in paths:
         try:
             data = json.load(open(p))
@@ -23,6 +24,7 @@ def main(paths):
                 print(f"{b['name']}: skipped ({b.get('error_message', '')})")
                 continue
             results[b["name"].split("/")[0]] = b
+            grids[b["name"].replace("/iterations:1", "")] = b
 
     def line(name, text):
         if name in results:
@@ -40,7 +42,16 @@ def main(paths):
         load, parse = ms(results["BM_CatalogueLoad"]), ms(results["BM_CataloguePlainParse"])
         print(f"catalogue load and prepare, 10,000 items: {load:.1f} ms vs plain JSON parse {parse:.1f} ms = "
               f"{load / parse:.2f} x (goal <= 1.5 x)")
-    shown = {"BM_EngineFrame", "BM_UiRaycastAndLayout", "BM_RenderMainMenuFrame", "BM_CatalogueLoad", "BM_CataloguePlainParse"}
+    for form, key in (("headset", "BM_CatalogueGridFromDiskCache/vr:1"), ("phone", "BM_CatalogueGridFromDiskCache/vr:0")):
+        b = grids.get(key)
+        if b:
+            print(f"catalogue grid of 500 cards from the disk cache ({form}): {b['fill_frames']:.0f} frames, dearest "
+                  f"{b['worst_frame_ms']:.2f} ms, median {b['median_frame_ms']:.2f} ms, {b['frames_over_2ms']:.0f} over 2 ms "
+                  f"(goal: none over 2 ms); memory {b['rss_before_mib']:.0f} -> {b['rss_loaded_mib']:.0f} -> "
+                  f"{b['rss_after_mib']:.0f} MiB after leaving = {100 * b['rss_after_mib'] / b['rss_before_mib'] - 100:+.0f} % "
+                  f"(goal within 10 %); leaving's dearest frame {b['leave_worst_frame_ms']:.1f} ms")
+    shown = {"BM_EngineFrame", "BM_UiRaycastAndLayout", "BM_RenderMainMenuFrame", "BM_CatalogueLoad", "BM_CataloguePlainParse",
+             "BM_CatalogueGridFromDiskCache"}
     for extra in sorted(set(results) - shown):
         b = results[extra]
         ratio = b.get("ratio")
