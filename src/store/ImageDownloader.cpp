@@ -2,6 +2,9 @@
 
 #include <fstream>
 #include <system_error>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -26,6 +29,16 @@ bool FileExists(const fs::path& p) {
 void RemoveFile(const fs::path& p) {
     std::error_code ec;
     fs::remove(p, ec);
+}
+
+// Released pixels lie between live heap blocks, where the allocator keeps them for later:
+// past this much, hand the free pages back so that leaving a full grid lowers the app's memory.
+constexpr size_t kReturnFreedBytes = 4u << 20;
+
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 // Decodes one code point of UTF-8 at `i` (advancing it); malformed input gives U+FFFD for
@@ -208,6 +221,7 @@ bool ImageDownloader::IsProcessing(const std::string& address) const {
 
 Routine ImageDownloader::QueueLoop() {
     for (;;) {
+        size_t freed = 0;
         while (!_queue.empty()) {
             ImagePtr image = std::move(_queue.front());
             _queue.pop_front();
@@ -217,10 +231,12 @@ Routine ImageDownloader::QueueLoop() {
                 if (!image->processing) StartRoutine(Load(image));
                 break;  // at most one load started per frame
             }
+            if (image->texture && image->texture.use_count() == 1) freed += image->texture->rgba.capacity();
             image->texture.reset();
             auto it = _pool.find(image->Url);
             if (it != _pool.end() && it->second == image) _pool.erase(it);
         }
+        if (freed >= kReturnFreedBytes) ReturnFreedMemory();
         co_await NextFrame();
     }
 }
