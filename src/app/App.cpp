@@ -6,6 +6,7 @@
 #include "app/ScriptRunner.h"
 #include "layout/AppScenes.h"
 #include "data/BuildSettings.h"
+#include "platform/analytics/AnalyticsSdk.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
@@ -19,6 +20,7 @@
 #include "platform/xr/Input.h"
 #include "platform/xr/XrDevice.h"
 #include "playback/PlaybackCommands.h"
+#include "shell/Analytics.h"
 #include "shell/Application.h"
 #include "shell/BrandManager.h"
 
@@ -134,6 +136,10 @@ bool Boot(const AppOptions& o, std::ostream& out) {
     Engine::AddPhaseHandler(FramePhase::Input, [] { Input::BeginFrame(); });
     XrDevice::SetGazeOnly(o.gaze);
     XrDevice::SetDevelopment(o.dev);
+    // Usage events: "editor" only in the development environment; queued durably in the
+    // data folder (uploaded when an endpoint is configured).
+    Analytics::Editor = o.dev;
+    Analytics::Sink = &AnalyticsSdk::Send;
     XrDevice::EnsureInstalled();
     // No mouse in a headless run: the view's centre (gaze) points, as on a headset.
     if (o.headless) Input::SetMousePresent(false);

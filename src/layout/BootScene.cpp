@@ -3,6 +3,7 @@
 #include "layout/BrandAndPopUps.h"
 #include "layout/LoadingOverlay.h"
 #include "layout/PlayerRig.h"
+#include "layout/StartSceneLayout.h"
 #include "layout/VideoSceneLayout.h"
 #include "platform/engine/Object.h"
 #include "shell/GlobalUtils.h"
@@ -21,6 +22,7 @@ void BuildBootScene() {
     BuildLoadingOverlay(app);
     BuildBrandAndPopUps(app);
     BuildPlayerRig(app);
+    BuildSignInAndConnectivity(app);
     app->AddComponent<ContentDownloader>();
     app->AddComponent<ImageDownloader>();
     BuildPlaybackServices(app);
