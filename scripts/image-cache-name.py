@@ -3,7 +3,8 @@
 
 The name is the decimal text of a 32-bit string hash over the UTF-16 code units of the
 address; it must match ImageDownloader::FileName, which reads the packaged pictures in
-<media>/Static/ by it. Input is UTF-8; an invalid byte counts as one U+FFFD, as there.
+<media>/Static/ by it. Input is UTF-8; an invalid byte counts as one U+FFFD, as there. A
+CR before the line end is dropped, so an address cannot end in one.
 """
 import sys
 
