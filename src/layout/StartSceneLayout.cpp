@@ -2,6 +2,7 @@
 
 #include "data/Auth.h"
 #include "data/LoginMenu.h"
+#include "layout/BrandHeader.h"
 #include "layout/LoginMenuLayout.h"
 #include "layout/PopUpParts.h"
 #include "platform/engine/Scene.h"
@@ -129,6 +130,9 @@ void BuildStartScene() {
     screen->_skipMenu = BuildIntroMenu(canvas);
     screen->_disclaimerMenu = BuildDisclaimerMenu(canvas);
     screen->_loginMenu = BuildLoginMenu(canvas, vr);
+    // The brand's logo and name above the panels (white-label: from the brand file).
+    if (vr) BuildBrandHeader(canvas, {0.1f, 1.02f}, {0.9f, 1.14f});
+    else BuildBrandHeader(canvas, {0.1f, 0.82f}, {0.9f, 0.92f});
 }
 
 }  // namespace lv
