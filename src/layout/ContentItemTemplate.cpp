@@ -3,7 +3,7 @@
 #include "layout/PopUpParts.h"
 #include "menus/ContentItem.h"
 #include "platform/engine/Template.h"
-#include "platform/ui/AspectRatioFitter.h"
+#include "platform/ui/RatioFitter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutElement.h"
@@ -12,7 +12,7 @@
 #include "platform/ui/Ui.h"
 #include "shell/BrandManager.h"
 #include "shell/UI_Image.h"
-#include "store/AspectRatioImage.h"
+#include "store/RatioImage.h"
 
 namespace lv {
 

@@ -22,7 +22,7 @@
 #include "menus/mobileUIWorkflow.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Template.h"
-#include "platform/ui/AspectRatioFitter.h"
+#include "platform/ui/RatioFitter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -39,7 +39,7 @@
 #include "platform/ui/VerticalLayoutGroup.h"
 #include "shell/BrandManager.h"
 #include "shell/UI_Image.h"
-#include "store/AspectRatioImage.h"
+#include "store/RatioImage.h"
 
 namespace lv {
 

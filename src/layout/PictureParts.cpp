@@ -4,7 +4,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/Ui.h"
-#include "store/AspectRatioImage.h"
+#include "store/RatioImage.h"
 
 namespace lv::picture_parts {
 

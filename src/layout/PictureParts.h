@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/engine/Math.h"
-#include "platform/ui/AspectRatioFitter.h"
+#include "platform/ui/RatioFitter.h"
 
 namespace lv {
 

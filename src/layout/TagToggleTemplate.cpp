@@ -9,7 +9,7 @@
 #include "platform/ui/Ui.h"
 #include "shell/BrandManager.h"
 #include "shell/UI_Image.h"
-#include "store/AspectRatioImage.h"
+#include "store/RatioImage.h"
 
 namespace lv {
 

@@ -2,7 +2,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
-#include "store/AspectRatioImage.h"
+#include "store/RatioImage.h"
 #include "store/ImageDownloader.h"
 
 namespace lv {

@@ -3,7 +3,7 @@
 #include "platform/engine/Object.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
-#include "store/AspectRatioImage.h"
+#include "store/RatioImage.h"
 #include "store/ContentThumbnail.h"
 
 namespace lv {

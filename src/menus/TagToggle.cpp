@@ -7,7 +7,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
-#include "store/AspectRatioImage.h"
+#include "store/RatioImage.h"
 #include "store/ImageDownloader.h"
 
 namespace lv {

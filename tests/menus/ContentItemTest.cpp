@@ -2,7 +2,7 @@
 #include "MenusFixture.h"
 
 #include "platform/image/Texture.h"
-#include "store/AspectRatioImage.h"
+#include "store/RatioImage.h"
 #include "store/ImageDownloader.h"
 
 using namespace lv;

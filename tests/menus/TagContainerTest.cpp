@@ -10,7 +10,7 @@
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
-#include "store/AspectRatioImage.h"
+#include "store/RatioImage.h"
 
 namespace lv::test {
 namespace {

@@ -17,10 +17,10 @@
 #include "platform/fs/Paths.h"
 #include "platform/fs/TempDir.h"
 #include "platform/http/LoopbackServer.h"
-#include "platform/ui/AspectRatioFitter.h"
+#include "platform/ui/RatioFitter.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Ui.h"
-#include "store/AspectRatioImage.h"
+#include "store/RatioImage.h"
 #include "store/ContentThumbnail.h"
 #include "store/ImageDownloader.h"
 

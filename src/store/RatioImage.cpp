@@ -1,6 +1,6 @@
-#include "store/AspectRatioImage.h"
+#include "store/RatioImage.h"
 
-#include "platform/ui/AspectRatioFitter.h"
+#include "platform/ui/RatioFitter.h"
 #include "platform/ui/Image.h"
 #include "shell/Singleton.h"
 #include "store/ImageDownloader.h"
