@@ -31,7 +31,7 @@
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Ui.h"
 #include "shell/BrandManager.h"
-#include "store/AspectRatioImage.h"
+#include "store/RatioImage.h"
 #include "store/ContentDownloader.h"
 #include "store/ImageDownloader.h"
 
