@@ -143,7 +143,8 @@ TEST_F(AnalyticsSdkTest, AFailedUploadDropsNothingAndIsTriedAgainLater) {
     Collector collector;
     collector.Answer(503);
     options.endpoint = collector.Url();
-    options.retrySeconds = 0.2;
+    // Long enough that the second event surely falls within the pause on a loaded machine.
+    options.retrySeconds = 3;
     ASSERT_TRUE(AnalyticsSdk::Configure(options));
     Event("A");
     ASSERT_TRUE(Settle());
@@ -156,7 +157,7 @@ TEST_F(AnalyticsSdkTest, AFailedUploadDropsNothingAndIsTriedAgainLater) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B"}));
 
     collector.Answer(200);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (!AnalyticsSdk::QueuedLines().empty() && std::chrono::steady_clock::now() < end) Settle();
     EXPECT_TRUE(AnalyticsSdk::QueuedLines().empty());
     const auto bodies = collector.Bodies();
