@@ -27,13 +27,7 @@ TexturePtr DefaultTileTexture() {
 void BuildCategoryItem(Object& root) {
     Ui::RectOf(&root);
     auto* item = root.AddComponent<CategoryItem>();
-    auto* background = root.AddComponent<Image>();
-    auto* themed = root.AddComponent<UI_Image>();
-    themed->colorType = ColorType::dark;
-    themed->colorAlpha = 0.85f;
-    auto* button = root.AddComponent<Button>();
-    button->targetGraphic = background;
-    item->button = button;
+    item->button = picture_parts::CardButton(root);
 
     // The picture covers the tile above the label, cropped to it.
     item->image = picture_parts::CroppedPicture(&root, "Image", {0.03f, 0.2f}, {0.97f, 0.97f});

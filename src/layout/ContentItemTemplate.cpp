@@ -1,5 +1,6 @@
 #include "layout/LoginMenuLayout.h"
 #include "layout/MainSceneLayout.h"
+#include "layout/PictureParts.h"
 #include "layout/PopUpParts.h"
 #include "menus/ContentItem.h"
 #include "platform/engine/Template.h"
@@ -31,28 +32,13 @@ Object* Marker(Object* parent, const std::string& name, ColorType color, Vec2 mi
 void BuildCard(Object& root, bool audio) {
     Ui::RectOf(&root);
     auto* item = root.AddComponent<ContentItem>();
-    auto* background = root.AddComponent<Image>();
-    auto* themed = root.AddComponent<UI_Image>();
-    themed->colorType = ColorType::dark;
-    themed->colorAlpha = 0.85f;
-    auto* button = root.AddComponent<Button>();
-    button->targetGraphic = background;
-    item->button = button;
+    item->button = picture_parts::CardButton(root);
 
     const float split = audio ? 0.3f : 0.22f;
     Object* frame = Ui::Create("Frame", &root);
     Fill(frame, {0.04f, split}, {0.96f, 0.96f});
     frame->AddComponent<RectMask>();
-    Object* picture = Ui::Create("Thumbnail", frame);
-    Fill(picture, {0, 0}, {1, 1});
-    auto* image = picture->AddComponent<Image>();
-    image->raycastTarget = false;
-    auto* fitter = picture->AddComponent<AspectRatioFitter>();
-    fitter->SetAspectMode(AspectMode::EnvelopeParent);
-    auto* aspect = picture->AddComponent<AspectRatioImage>();
-    aspect->image = image;
-    aspect->fitter = fitter;
-    item->thumbnail = aspect;
+    item->thumbnail = picture_parts::AspectPicture(frame, "Thumbnail", AspectMode::EnvelopeParent, {0, 0}, {1, 1});
 
     const bool vr = BrandManager::IsVR();
     item->nameText = Line(&root, "Name", "", ColorType::light, vr ? SizeType::Medium : SizeType::Large, {0.04f, 0.02f},

@@ -6,6 +6,7 @@
 #include "input/BackController.h"
 #include "layout/CatalogueTemplates.h"
 #include "layout/LoginMenuLayout.h"
+#include "layout/PictureParts.h"
 #include "layout/PlayerRig.h"
 #include "menus/BottomBar.h"
 #include "menus/CategoryPicker.h"
@@ -88,16 +89,7 @@ AspectRatioImage* Thumbnail(Object* parent, const std::string& name, Vec2 min, V
     Object* frame = Backdrop(parent, name, ColorType::dark, 1, min, max);
     frame->GetComponent<Image>()->raycastTarget = false;
     frame->AddComponent<RectMask>();
-    Object* picture = Ui::Create("Picture", frame);
-    Fill(picture, {0, 0}, {1, 1});
-    auto* image = picture->AddComponent<Image>();
-    image->raycastTarget = false;
-    auto* fitter = picture->AddComponent<AspectRatioFitter>();
-    fitter->SetAspectMode(AspectMode::EnvelopeParent);
-    auto* aspect = picture->AddComponent<AspectRatioImage>();
-    aspect->image = image;
-    aspect->fitter = fitter;
-    return aspect;
+    return picture_parts::AspectPicture(frame, "Picture", AspectMode::EnvelopeParent, {0, 0}, {1, 1});
 }
 
 // An empty panel that later work fills: its title only.

@@ -1,9 +1,11 @@
 #include "layout/PictureParts.h"
 
 #include "layout/PopUpParts.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/Ui.h"
+#include "shell/UI_Image.h"
 #include "store/RatioImage.h"
 
 namespace lv::picture_parts {
@@ -26,6 +28,16 @@ AspectRatioImage* CroppedPicture(Object* parent, const std::string& name, Vec2 m
     popup_parts::Place(frame, min, max);
     frame->AddComponent<RectMask>();
     return AspectPicture(frame, name, AspectMode::EnvelopeParent, {0, 0}, {1, 1});
+}
+
+Button* CardButton(Object& root) {
+    auto* background = root.AddComponent<Image>();
+    auto* themed = root.AddComponent<UI_Image>();
+    themed->colorType = UiConfiguration::ColorType::dark;
+    themed->colorAlpha = 0.85f;
+    auto* button = root.AddComponent<Button>();
+    button->targetGraphic = background;
+    return button;
 }
 
 }  // namespace lv::picture_parts

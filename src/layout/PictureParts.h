@@ -8,6 +8,7 @@
 namespace lv {
 
 class AspectRatioImage;
+class Button;
 class Object;
 
 namespace picture_parts {
@@ -17,6 +18,8 @@ namespace picture_parts {
 AspectRatioImage* AspectPicture(Object* parent, const std::string& name, AspectMode mode, Vec2 min, Vec2 max);
 // A masked frame over [min, max] whose picture covers it, cropped at the frame's edges.
 AspectRatioImage* CroppedPicture(Object* parent, const std::string& name, Vec2 min, Vec2 max);
+// A picture card's own face: a dark themed background on `root` that is also its button.
+Button* CardButton(Object& root);
 
 }  // namespace picture_parts
 }  // namespace lv
