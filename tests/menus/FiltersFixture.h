@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "CatalogueFixture.h"
 #include "data/Database.h"
 #include "layout/CatalogueTemplates.h"
 #include "layout/PopUpParts.h"
@@ -134,15 +135,12 @@ inline TagContainer* BuildTagContainer(Object* parent) {
 }
 
 
-class FiltersFixture : public ::testing::Test {
+class FiltersFixture : public CatalogueFixture {
 protected:
     void SetUp() override {
         Engine::Reset();
         Time::UseSimulated(0.01f);
-        Paths::Reset();
-        Paths::SetDataDir(tmp / "data");
-        Paths::SetCacheDir(tmp / "cache");
-        Paths::SetMediaDir(tmp / "media");
+        UseScratchPaths();
         Database::ResetForTests();
         BrandManager::ResetForTests();
         BrandManager::SetFormFactor(false);
@@ -160,12 +158,6 @@ protected:
         Paths::Reset();
     }
 
-    void WriteCatalogue(const std::string& json) {
-        const std::filesystem::path p = Database::CataloguePath();
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p) << json;
-    }
-
     // A PNG of the given size in the scratch folder; its path.
     std::string Png(const std::string& name, int w, int h) {
         const std::filesystem::path p = tmp / "scratch" / name;
@@ -173,9 +165,6 @@ protected:
         EXPECT_TRUE(Texture::Solid(w, h, 0x00ff00ffu)->SavePng(p.string()));
         return p.string();
     }
-
-    TempDir tmp;
-    Canvas* canvas = nullptr;
 };
 
 }  // namespace lv::test

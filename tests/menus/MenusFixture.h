@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "CatalogueFixture.h"
 #include "data/Auth.h"
 #include "data/Database.h"
 #include "experiences/InteractiveLoader.h"
@@ -69,20 +70,15 @@ inline constexpr const char* kMenusCatalogue = R"({
   }
 })";
 
-class MenusFixture : public ::testing::Test {
+class MenusFixture : public CatalogueFixture {
 protected:
-    TempDir tmp;
-    Canvas* canvas = nullptr;
     SceneConstructor* screen = nullptr;
     std::vector<std::string> events;  // analytics event names
 
     void SetUp() override {
         Engine::Reset();
         Time::UseSimulated(1.f / 72.f);
-        Paths::Reset();
-        Paths::SetDataDir(tmp / "data");
-        Paths::SetCacheDir(tmp / "cache");
-        Paths::SetMediaDir(tmp / "media");
+        UseScratchPaths();
         Database::ResetForTests();
         BrandManager::ResetForTests();
         InteractiveLoader::ResetForTests();
@@ -106,12 +102,6 @@ protected:
         BrandManager::ResetForTests();
         InteractiveLoader::ResetForTests();
         Paths::Reset();
-    }
-
-    void WriteCatalogue(const std::string& json) {
-        const std::filesystem::path p = Database::CataloguePath();
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p) << json;
     }
 
     // Runs frames until `done`, for at most a few seconds of wall-clock time.
