@@ -11,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/UiFixture.h"
 #include "platform/xr/Input.h"
 #include "platform/xr/XrDevice.h"
 
@@ -46,12 +47,7 @@ protected:
     }
     // A button placed by its lower-left corner and size in its parent; clicks append its name.
     static Object* AddButton(Object* parent, const std::string& name, Rect r, std::string* log) {
-        Object* o = Ui::Create(name, parent);
-        auto* rt = o->GetComponent<RectTransform>();
-        rt->SetAnchors({0, 0}, {0, 0});
-        rt->SetPivot({0, 0});
-        rt->SetAnchoredPosition({r.x, r.y});
-        rt->SetSizeDelta({r.width, r.height});
+        Object* o = Place(parent, name, r);
         o->AddComponent<Image>();
         o->AddComponent<Button>()->onClick.AddListener([log, name] { *log += name + ";"; });
         return o;
