@@ -21,6 +21,7 @@
 #include "platform/fs/Paths.h"
 #include "platform/fs/TempDir.h"
 #include "platform/http/HttpClient.h"
+#include "platform/http/LoopbackServer.h"
 #include "platform/settings/ProtectedStorage.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Button.h"
@@ -127,13 +128,7 @@ protected:
     // Frames (2 ms apart on the wall clock, so loopback answers come within the simulated
     // time-outs) until `done` holds, for at most `seconds` of wall-clock time.
     static bool Until(const std::function<bool()>& done, double seconds = 15) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= end) return false;
-            Engine::Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return test::FrameUntil(done, seconds, std::chrono::milliseconds(2));
     }
     static Object* Find(const std::string& path) { return SceneManager::FindObject(path); }
     static DefaultPopUp* Shown() {
