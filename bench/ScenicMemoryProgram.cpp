@@ -8,8 +8,6 @@
 #include <iostream>
 #include <thread>
 
-#include <CLI/CLI.hpp>
-
 #include "app/App.h"
 #include "app/ScriptRunner.h"
 #include "platform/engine/Engine.h"
@@ -42,16 +40,7 @@ void RegisterBenchCommands() {
 
 int main(int argc, char** argv) {
     AppOptions o;
-    CLI::App cli{"Lumivale with benchmark script commands"};
-    cli.add_flag("--headless", o.headless, "No window and no sound device; simulated clock");
-    cli.add_option("--script", o.script, "Automation script");
-    cli.add_option("--brand", o.brand, "Brand identifier");
-    cli.add_option("--form-factor", o.formFactor, "vr or phone");
-    cli.add_option("--data-dir", o.dataDir, "Persistent data folder");
-    cli.add_option("--cache-dir", o.cacheDir, "Temporary cache folder");
-    cli.add_option("--media-dir", o.mediaDir, "Read-only media folder");
-    cli.add_option("--settings", o.settingsFile, "Build settings file");
-    CLI11_PARSE(cli, argc, argv);
+    if (auto code = ParseAppOptions(argc, argv, o, "Lumivale with benchmark script commands")) return *code;
     RegisterBenchCommands();
     return App::Run(o, std::cout);
 }

@@ -1,5 +1,6 @@
 #pragma once
 // What the command line chooses for one run of the app.
+#include <optional>
 #include <string>
 
 namespace lv {
@@ -18,5 +19,9 @@ struct AppOptions {
     std::string settingsFile;  // build settings (cloud addresses); empty: the packaged default
     double seconds = 0;        // headless without a script: app time to run before exiting
 };
+
+// Reads the command line into `o`; an exit code when the run should end at once (--help,
+// a bad option), else none.
+std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& o, const std::string& title);
 
 }  // namespace lv
