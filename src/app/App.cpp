@@ -4,8 +4,9 @@
 
 #include "app/AppCommands.h"
 #include "app/ScriptRunner.h"
-#include "layout/AppScenes.h"
+#include "data/Analytics.h"
 #include "data/BuildSettings.h"
+#include "layout/AppScenes.h"
 #include "platform/analytics/AnalyticsSdk.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -20,7 +21,6 @@
 #include "platform/xr/Input.h"
 #include "platform/xr/XrDevice.h"
 #include "playback/PlaybackCommands.h"
-#include "shell/Analytics.h"
 #include "shell/Application.h"
 #include "shell/BrandManager.h"
 

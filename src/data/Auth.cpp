@@ -3,16 +3,15 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "data/Analytics.h"
 #include "data/Database.h"
 #include "data/Endpoint.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Singleton.h"
 #include "platform/http/HttpRequest.h"
 #include "platform/json/Json.h"
 #include "platform/settings/ProtectedStorage.h"
-#include "shell/Analytics.h"
-#include "shell/SceneController.h"
-#include "shell/Singleton.h"
 
 namespace lv {
 
@@ -243,7 +242,7 @@ Routine Auth::AutoSignInRoutine(FbDatabase::User stored, std::function<void(Erro
 void Auth::LogOut() {
     if (SetIntroAndDisclaimerDone) SetIntroAndDisclaimerDone();
     // The switch takes effect after the current frame.
-    if (SceneController::Instance) SceneController::Instance->LoadScene(Scenes::start);
+    if (LoadStartScene) LoadStartScene();
     else SceneManager::LoadScene("start");
     User.reset();
     _session.reset();
@@ -257,6 +256,7 @@ void Auth::ResetForTests() {
     OnUserLogin.Clear();
     SetOfflineMode = {};
     SetIntroAndDisclaimerDone = {};
+    LoadStartScene = {};
     _session.reset();
     _sessionUser.clear();
     _refreshToken.clear();

@@ -49,6 +49,9 @@ public:
     static inline std::function<void(bool offline)> SetOfflineMode;
     // Marks the start screen's opening step done, so after sign-out it shows the login menu.
     static inline std::function<void()> SetIntroAndDisclaimerDone;
+    // Returns to the start scene after the current frame; set by the scene controller
+    // (without one the start scene loads by name).
+    static inline std::function<void()> LoadStartScene;
 
     // Signs in; `remember` keeps the answer for automatic sign-in. The callback gets None
     // once the user's record has been read. Stops an earlier sign-in still running.

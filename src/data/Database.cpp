@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/Auth.h"
+#include "data/Brand.h"
 #include "data/Endpoint.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
@@ -13,7 +14,6 @@
 #include "platform/http/UrlEncode.h"
 #include "platform/json/Json.h"
 #include "platform/settings/Settings.h"
-#include "shell/BrandManager.h"
 
 namespace lv {
 
@@ -95,7 +95,7 @@ void Database::ParseCatalogue(const std::string& text) {
     }
     Settings::SetString(DatabaseKey, text);
     bool notJson = false;
-    auto experiences = ReadCatalogue(text, BrandManager::SelectedBrand().BrandId, &notJson);
+    auto experiences = ReadCatalogue(text, Brand::Selected().BrandId, &notJson);
     if (notJson) return;  // the waiting callers stay for the next read that succeeds
     if (!experiences) {
         Log::Warning("the catalogue file does not hold a catalogue");

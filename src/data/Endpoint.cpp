@@ -1,9 +1,9 @@
 #include "data/Endpoint.h"
 
+#include "data/Brand.h"
 #include "data/BuildSettings.h"
 #include "platform/engine/Log.h"
 #include "platform/http/UrlEncode.h"
-#include "shell/BrandManager.h"
 
 namespace lv {
 
@@ -32,14 +32,14 @@ const DatabaseReference& Endpoint::ContentFirebase() {
 }
 
 const DatabaseReference& Endpoint::UsersFirebase() {
-    if (!_usersFirebase) _usersFirebase = ProjectRoot(BrandManager::SelectedBrand().FirebaseProjectID);
+    if (!_usersFirebase) _usersFirebase = ProjectRoot(Brand::Selected().FirebaseProjectID);
     return *_usersFirebase;
 }
 
 std::string Endpoint::IdentityAddress(std::string_view path) {
     // The key is a secret of the brand's project: these addresses are never logged.
     return BuildSettings::Current().IdentityUrl + std::string(path) + "?key=" +
-           EscapeUrlComponent(BrandManager::SelectedBrand().FirebaseWebApiKey);
+           EscapeUrlComponent(Brand::Selected().FirebaseWebApiKey);
 }
 
 std::string Endpoint::LoginUrl() { return IdentityAddress("/identitytoolkit/v3/relyingparty/verifyPassword"); }
@@ -48,7 +48,7 @@ std::string Endpoint::RegisterURL() { return IdentityAddress("/identitytoolkit/v
 
 std::string Endpoint::TokenUrl() {
     return BuildSettings::Current().SecureTokenUrl + "/v1/token?key=" +
-           EscapeUrlComponent(BrandManager::SelectedBrand().FirebaseWebApiKey);
+           EscapeUrlComponent(Brand::Selected().FirebaseWebApiKey);
 }
 
 void Endpoint::Reset() {

@@ -1,9 +1,9 @@
 #include "input/BackController.h"
 
 #include "input/InputController.h"
+#include "platform/engine/Singleton.h"
 #include "shell/MainPopUp.h"
 #include "shell/PopUpController.h"
-#include "shell/Singleton.h"
 
 namespace lv {
 

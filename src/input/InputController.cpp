@@ -1,8 +1,8 @@
 #include "input/InputController.h"
 
+#include "platform/engine/Singleton.h"
 #include "platform/xr/Input.h"
 #include "platform/xr/XrDevice.h"
-#include "shell/Singleton.h"
 
 namespace lv {
 

@@ -1,6 +1,7 @@
 #include "input/OculusGoController.h"
 
 #include "input/OculusInputModule.h"
+#include "platform/engine/Singleton.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
@@ -8,7 +9,6 @@
 #include "platform/xr/Input.h"
 #include "platform/xr/LineRenderer.h"
 #include "platform/xr/XrDevice.h"
-#include "shell/Singleton.h"
 
 namespace lv {
 

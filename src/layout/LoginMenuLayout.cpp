@@ -2,7 +2,6 @@
 
 #include "layout/PopUpParts.h"
 
-#include "data/LoginMenu.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/Ui.h"
 #include "shell/OfflineModeIndicator.h"
 #include "shell/UI_Image.h"
+#include "startup/LoginMenu.h"
 
 namespace lv {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/Analytics.h"
 #include "data/Database.h"
 #include "data/LocalMetadata.h"
 #include "experiences/InteractiveLoader.h"
@@ -21,7 +22,6 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "playback/AudioVisualPlayer.h"
-#include "shell/Analytics.h"
 #include "shell/BrandManager.h"
 #include "shell/ChildList.h"
 

@@ -1,6 +1,6 @@
 #include "menus/mobileStates.h"
 
-#include "shell/Singleton.h"
+#include "platform/engine/Singleton.h"
 
 namespace lv {
 

@@ -4,7 +4,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
-#include "shell/Singleton.h"
+#include "platform/engine/Singleton.h"
 
 namespace lv {
 

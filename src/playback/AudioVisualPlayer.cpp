@@ -1,13 +1,13 @@
 #include "playback/AudioVisualPlayer.h"
 
 #include "platform/engine/Scene.h"
+#include "platform/engine/Singleton.h"
 #include "platform/settings/Settings.h"
 #include "playback/AudioController.h"
 #include "playback/VideoController.h"
 #include "remote/Sync.h"
 #include "shell/SceneController.h"
-#include "shell/StartScene.h"
-#include "shell/Singleton.h"
+#include "startup/StartScene.h"
 #include "store/ContentDownloader.h"
 
 namespace lv {

@@ -1,13 +1,13 @@
 #include "playback/VideoController.h"
 
 #include "platform/engine/Object.h"
+#include "platform/engine/Singleton.h"
 #include "platform/engine/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/xr/Input.h"
 #include "platform/xr/PhoneInput.h"
 #include "platform/xr/XrDevice.h"
 #include "shell/BrandManager.h"
-#include "shell/Singleton.h"
 
 namespace lv {
 

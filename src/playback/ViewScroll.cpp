@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/engine/Object.h"
+#include "platform/engine/Singleton.h"
 #include "platform/engine/Time.h"
 #include "platform/xr/XrDevice.h"
-#include "shell/Singleton.h"
 
 namespace lv {
 

@@ -134,7 +134,7 @@ bool BrandManager::LoadBrand(std::string_view id, std::string* error) {
 void BrandManager::ResetForTests() {
     _build = {};
     _buildVR = true;
-    _selectedBrand = {};
+    lv::Brand::Select({});
     _isVR = false;
     _currentUIConfig = {};
 }
@@ -147,7 +147,7 @@ void BrandManager::UseBuild() {
 }
 
 void BrandManager::SetStaticVaribales() {
-    _selectedBrand = _brand;
+    lv::Brand::Select(_brand);
     _isVR = _vr;
     _currentUIConfig = _vr ? _vrUiConfig : _mobileUiConfig;
 }

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/Brand.h"
 #include "platform/engine/Component.h"
-#include "shell/Brand.h"
 #include "shell/UiConfiguration.h"
 
 namespace lv {
@@ -43,7 +43,7 @@ public:
     static const BrandSetup& Build() { return _build; }
 
     // --- Published values, read everywhere (empty, false, empty until a manager starts) ---
-    static const lv::Brand& SelectedBrand() { return _selectedBrand; }
+    static const lv::Brand& SelectedBrand() { return lv::Brand::Selected(); }
     static bool IsVR() { return _isVR; }
     static const UIConfig& CurrentUIConfig() { return _currentUIConfig; }
 
@@ -75,7 +75,6 @@ private:
 
     static inline BrandSetup _build;
     static inline bool _buildVR = true;
-    static inline lv::Brand _selectedBrand;
     static inline bool _isVR = false;
     static inline UIConfig _currentUIConfig;
 };

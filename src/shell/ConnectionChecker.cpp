@@ -4,10 +4,10 @@
 
 #include "data/Auth.h"
 #include "data/Database.h"
+#include "platform/engine/Singleton.h"
 #include "platform/engine/Time.h"
 #include "shell/OfflineModePopup.h"
 #include "shell/PopUpController.h"
-#include "shell/Singleton.h"
 
 namespace lv {
 

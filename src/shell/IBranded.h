@@ -2,7 +2,7 @@
 // An element that takes the build's brand. BrandManager::ApplyBranding calls Brand on every
 // IBranded of the active scene; an element created later gets the brand only when the code
 // that creates it calls Brand.
-#include "shell/Brand.h"
+#include "data/Brand.h"
 
 namespace lv {
 

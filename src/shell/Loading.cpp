@@ -3,9 +3,9 @@
 #include <charconv>
 
 #include "platform/engine/Object.h"
+#include "platform/engine/Singleton.h"
 #include "platform/ui/Text.h"
 #include "shell/BrandManager.h"
-#include "shell/Singleton.h"
 
 namespace lv {
 

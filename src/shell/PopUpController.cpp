@@ -1,12 +1,12 @@
 #include "shell/PopUpController.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Singleton.h"
 #include "platform/render/Camera.h"
 #include "shell/BrandManager.h"
 #include "shell/ChildList.h"
 #include "shell/Common.h"
 #include "shell/DefaultPopUp.h"
-#include "shell/Singleton.h"
 
 namespace lv {
 

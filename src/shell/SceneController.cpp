@@ -1,16 +1,24 @@
 #include "shell/SceneController.h"
 
+#include "data/Auth.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Singleton.h"
 #include "remote/Sync.h"
 #include "shell/Delay.h"
-#include "shell/Singleton.h"
 
 namespace lv {
 
-void SceneController::Awake() { Singleton(this, Instance); }
+void SceneController::Awake() {
+    if (!Singleton(this, Instance)) return;
+    // Signing out returns to the start scene through here.
+    Auth::LoadStartScene = [this] { LoadScene(Scenes::start); };
+}
 
-void SceneController::OnDestroy() { SingletonDestroy(this, Instance); }
+void SceneController::OnDestroy() {
+    if (Instance == this) Auth::LoadStartScene = {};
+    SingletonDestroy(this, Instance);
+}
 
 void SceneController::LoadScene(Scenes scene) {
     const auto index = static_cast<size_t>(scene);

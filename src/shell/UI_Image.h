@@ -3,10 +3,10 @@
 // control do the tinting: the image turns white, the control's normal colour becomes the
 // theme colour and its highlighted colour the secondary one. Like UI_Text it also themes
 // itself when created.
+#include "data/Brand.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/ui/PointerEvents.h"
-#include "shell/Brand.h"
 #include "shell/UiConfiguration.h"
 
 namespace lv {

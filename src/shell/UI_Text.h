@@ -2,8 +2,8 @@
 // Themes the text element of its object: colour, size and font from CurrentUIConfig.
 // It also themes itself when created, so texts built from templates after ApplyBranding
 // (list entries, pop-ups) carry the theme as well.
+#include "data/Brand.h"
 #include "platform/engine/Component.h"
-#include "shell/Brand.h"
 #include "shell/UiConfiguration.h"
 
 namespace lv {

@@ -9,9 +9,9 @@
 
 #include "data/Database.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Singleton.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/Paths.h"
-#include "shell/Singleton.h"
 #include "store/DownloadHandlerFileCustom.h"
 
 namespace fs = std::filesystem;

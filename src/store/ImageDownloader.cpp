@@ -7,12 +7,12 @@
 #endif
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Singleton.h"
 #include "platform/engine/Time.h"
 #include "platform/fs/Paths.h"
 #include "platform/http/HttpRequest.h"
 #include "platform/http/UrlEncode.h"
 #include "shell/RequestLib.h"
-#include "shell/Singleton.h"
 #include "store/DownloadHandlerFileCustom.h"
 
 namespace lv {

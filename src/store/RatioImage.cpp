@@ -1,8 +1,8 @@
 #include "store/RatioImage.h"
 
-#include "platform/ui/RatioFitter.h"
+#include "platform/engine/Singleton.h"
 #include "platform/ui/Image.h"
-#include "shell/Singleton.h"
+#include "platform/ui/RatioFitter.h"
 #include "store/ImageDownloader.h"
 
 namespace lv {

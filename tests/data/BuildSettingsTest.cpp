@@ -2,13 +2,12 @@
 
 #include <fstream>
 
+#include "data/Brand.h"
 #include "data/BuildSettings.h"
 #include "data/Endpoint.h"
 #include "data/LocalMetadata.h"
-#include "platform/fs/TempDir.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Object.h"
-#include "shell/BrandManager.h"
+#include "platform/fs/TempDir.h"
 
 using namespace lv;
 
@@ -22,7 +21,7 @@ protected:
     void TearDown() override {
         BuildSettings::Reset();
         Endpoint::Reset();
-        BrandManager::ResetForTests();
+        Brand::Select({});
         LocalMetadata::FileStorage = savedStorage;
     }
     std::filesystem::path Write(const std::string& text) {
@@ -81,11 +80,10 @@ TEST_F(BuildSettingsTest, UnusableFilesAreRefusedAndChangeNothing) {
 }
 
 TEST_F(BuildSettingsTest, EndpointAddressesCarryTheBrandsKeyEscaped) {
-    Object* obj = Object::Create("Brand");
-    auto* manager = obj->AddComponent<BrandManager>();
-    manager->_brand.FirebaseProjectID = "brand-proj";
-    manager->_brand.FirebaseWebApiKey = "k&y=1";
-    manager->SetStaticVaribales();
+    Brand brand;
+    brand.FirebaseProjectID = "brand-proj";
+    brand.FirebaseWebApiKey = "k&y=1";
+    Brand::Select(brand);
     ASSERT_TRUE(BuildSettings::Load(Write(R"({"IdentityUrl": "http://127.0.0.1:7", "SecureTokenUrl": "http://127.0.0.1:8",
                                               "FirebaseUrl": "http://127.0.0.1:9/{0}", "ContentProjectId": "content"})")));
     EXPECT_EQ(Endpoint::LoginUrl(), "http://127.0.0.1:7/identitytoolkit/v3/relyingparty/verifyPassword?key=k%26y%3D1");
@@ -96,8 +94,8 @@ TEST_F(BuildSettingsTest, EndpointAddressesCarryTheBrandsKeyEscaped) {
     EXPECT_EQ(Endpoint::ContentFirebase().Child("Experiences").Url(), "http://127.0.0.1:9/content/Experiences/.json");
 
     // Made once: a later brand change does not move the reference within the run.
-    manager->_brand.FirebaseProjectID = "other";
-    manager->SetStaticVaribales();
+    brand.FirebaseProjectID = "other";
+    Brand::Select(brand);
     EXPECT_EQ(Endpoint::UsersFirebase().Url(), "http://127.0.0.1:9/brand-proj/.json");
 
     for (const char* bad : {"a/b", "x?y", "..", ""}) EXPECT_FALSE(Endpoint::ProjectRoot(bad).IsValid()) << bad;

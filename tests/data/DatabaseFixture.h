@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "data/Auth.h"
+#include "data/Brand.h"
 #include "data/BuildSettings.h"
 #include "data/Database.h"
 #include "data/Endpoint.h"
@@ -19,10 +20,9 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
 #include "platform/fs/Paths.h"
-#include "platform/http/HttpClient.h"
 #include "platform/fs/TempDir.h"
+#include "platform/http/HttpClient.h"
 #include "platform/settings/Settings.h"
-#include "shell/BrandManager.h"
 
 namespace lv::test {
 
@@ -78,18 +78,16 @@ protected:
         Database::ResetForTests();
         Endpoint::Reset();
         BuildSettings::Reset();
-        BrandManager::ResetForTests();
+        Brand::Select({});
     }
 
     // Publishes a brand as the selected one.
     static void SelectBrand(const std::string& brandId, const std::string& projectId, const std::string& apiKey) {
-        Object* obj = Object::Create("Brand");
-        obj->DontDestroyOnLoad();
-        auto* manager = obj->AddComponent<BrandManager>();
-        manager->_brand.BrandId = brandId;
-        manager->_brand.FirebaseProjectID = projectId;
-        manager->_brand.FirebaseWebApiKey = apiKey;
-        manager->SetStaticVaribales();
+        Brand brand;
+        brand.BrandId = brandId;
+        brand.FirebaseProjectID = projectId;
+        brand.FirebaseWebApiKey = apiKey;
+        Brand::Select(brand);
         Endpoint::Reset();
     }
 

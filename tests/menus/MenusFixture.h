@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CatalogueFixture.h"
+#include "data/Analytics.h"
 #include "data/Auth.h"
 #include "data/Database.h"
 #include "experiences/InteractiveLoader.h"
@@ -22,9 +23,9 @@
 #include "menus/ContentItem.h"
 #include "menus/SceneConstructor.h"
 #include "menus/SceneResult.h"
+#include "menus/TabController.h"
 #include "menus/TagContainer.h"
 #include "menus/TagToggle.h"
-#include "menus/TabController.h"
 #include "menus/mobileStates.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
@@ -37,7 +38,6 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/Ui.h"
-#include "shell/Analytics.h"
 #include "shell/BrandManager.h"
 #include "shell/ConnectionChecker.h"
 

@@ -5,7 +5,7 @@
 #include "PlaybackFixture.h"
 #include "playback/VideoControl.h"
 #include "playback/VideoScene.h"
-#include "shell/StartScene.h"
+#include "startup/StartScene.h"
 
 namespace lv::test {
 namespace {

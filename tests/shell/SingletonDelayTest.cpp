@@ -4,9 +4,9 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Singleton.h"
 #include "platform/engine/Time.h"
 #include "shell/Delay.h"
-#include "shell/Singleton.h"
 
 using namespace lv;
 

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "data/Analytics.h"
 #include "data/Auth.h"
 #include "data/BuildSettings.h"
 #include "data/Database.h"
@@ -29,14 +30,13 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
-#include "shell/Analytics.h"
 #include "shell/BrandManager.h"
 #include "shell/ConnectionChecker.h"
 #include "shell/DefaultPopUp.h"
 #include "shell/Loading.h"
 #include "shell/OfflineModePopup.h"
 #include "shell/PopUpController.h"
-#include "shell/StartScene.h"
+#include "startup/StartScene.h"
 
 using namespace lv;
 

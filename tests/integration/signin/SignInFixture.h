@@ -5,10 +5,10 @@
 #include <atomic>
 #include <memory>
 
+#include "data/Analytics.h"
 #include "data/DatabaseFixture.h"
 #include "devcloud/DevCloud.h"
 #include "platform/http/LoopbackServer.h"
-#include "shell/Analytics.h"
 
 namespace lv::test {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The disclaimer panel: done when the user agrees; back asks whether to quit.
 #include "platform/engine/Handle.h"
-#include "shell/StartPanel.h"
+#include "startup/StartPanel.h"
 
 namespace lv {
 

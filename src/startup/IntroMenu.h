@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/engine/Handle.h"
-#include "shell/StartPanel.h"
+#include "startup/StartPanel.h"
 
 namespace lv {
 

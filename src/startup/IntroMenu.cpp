@@ -1,4 +1,4 @@
-#include "shell/IntroMenu.h"
+#include "startup/IntroMenu.h"
 
 #include "platform/engine/Object.h"
 #include "platform/ui/Button.h"

@@ -7,7 +7,7 @@
 
 #include "data/Auth.h"
 #include "platform/engine/Handle.h"
-#include "shell/StartPanel.h"
+#include "startup/StartPanel.h"
 
 namespace lv {
 

@@ -4,13 +4,13 @@
 
 #include <vector>
 
+#include "data/Analytics.h"
 #include "data/Audio.h"
+#include "data/Brand.h"
 #include "data/LocalMetadata.h"
 #include "data/Video.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
-#include "shell/Analytics.h"
-#include "shell/BrandManager.h"
 
 using namespace lv;
 
@@ -29,18 +29,16 @@ class AnalyticsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::Reset();
-        BrandManager::ResetForTests();
-        Object* o = Object::Create("Brand");
-        auto* m = o->AddComponent<BrandManager>();
-        m->_brand.BrandId = "serene";
-        m->SetStaticVaribales();
+        Brand brand;
+        brand.BrandId = "serene";
+        Brand::Select(brand);
         Analytics::Sink = [this](const AnalyticsEvent& e) { events.push_back(e); };
     }
     void TearDown() override {
         Analytics::Sink = {};
         Analytics::Editor = false;
         Engine::Reset();
-        BrandManager::ResetForTests();
+        Brand::Select({});
     }
     std::vector<AnalyticsEvent> events;
 };

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "data/Auth.h"
-#include "data/LoginMenu.h"
+#include "input/InputController.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/Time.h"
@@ -20,12 +20,12 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/Ui.h"
-#include "input/InputController.h"
 #include "shell/BrandManager.h"
 #include "shell/ConnectionChecker.h"
 #include "shell/DefaultPopUp.h"
 #include "shell/Loading.h"
 #include "shell/PopUpController.h"
+#include "startup/LoginMenu.h"
 
 using namespace lv;
 

@@ -1,4 +1,4 @@
-#include "data/LoginMenu.h"
+#include "startup/LoginMenu.h"
 
 #include "platform/engine/Object.h"
 #include "platform/ui/Button.h"

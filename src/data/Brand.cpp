@@ -1,4 +1,4 @@
-#include "shell/Brand.h"
+#include "data/Brand.h"
 
 #include "platform/json/Json.h"
 

@@ -1,4 +1,4 @@
-#include "shell/Singleton.h"
+#include "platform/engine/Singleton.h"
 
 #include <unordered_map>
 

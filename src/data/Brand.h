@@ -1,6 +1,7 @@
 #pragma once
 // One brand of the white-label app, read from assets/brands/<id>.json. Images are paths
-// relative to the assets folder; BrandManager::LoadBrand loads them into the textures.
+// relative to the assets folder; the shell's brand manager loads them into the textures and
+// publishes the build's brand through Select, which is all that data code reads.
 #include <string>
 
 #include "platform/image/Texture.h"
@@ -25,6 +26,10 @@ struct Brand {
     TexturePtr LogoTexture;
     TexturePtr WatermarkTexture;
 
+    // The brand of the running build (empty until one is selected).
+    static const Brand& Selected() { return _selected; }
+    static void Select(const Brand& brand) { _selected = brand; }
+
     template <class V> void Members(V& v) {
         v("Name", Name);
         v("ProductName", ProductName);
@@ -38,7 +43,12 @@ struct Brand {
         v("FirebaseWebApiKey", FirebaseWebApiKey);
         v("BrandId", BrandId);
     }
+
+private:
+    static Brand _selected;
 };
+
+inline Brand Brand::_selected;
 
 }  // namespace lv
 

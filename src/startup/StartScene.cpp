@@ -1,16 +1,16 @@
-#include "shell/StartScene.h"
+#include "startup/StartScene.h"
 
+#include "data/Analytics.h"
 #include "data/Auth.h"
 #include "data/Database.h"
-#include "data/LoginMenu.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/CanvasGroup.h"
-#include "shell/Analytics.h"
-#include "shell/DisclaimerMenu.h"
-#include "shell/IntroMenu.h"
 #include "shell/PopUpController.h"
 #include "shell/SceneController.h"
+#include "startup/DisclaimerMenu.h"
+#include "startup/IntroMenu.h"
+#include "startup/LoginMenu.h"
 
 namespace lv {
 

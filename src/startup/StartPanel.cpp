@@ -1,4 +1,4 @@
-#include "shell/StartPanel.h"
+#include "startup/StartPanel.h"
 
 #include "input/BackController.h"
 #include "input/InputController.h"

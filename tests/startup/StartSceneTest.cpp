@@ -4,9 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "PopUpFixture.h"
+#include "data/Analytics.h"
 #include "data/Database.h"
-#include "data/LoginMenu.h"
 #include "input/BackController.h"
 #include "input/InputController.h"
 #include "layout/StartSceneLayout.h"
@@ -14,14 +13,15 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
-#include "shell/Analytics.h"
 #include "shell/Application.h"
 #include "shell/ConnectionChecker.h"
 #include "shell/DefaultPopUp.h"
-#include "shell/DisclaimerMenu.h"
-#include "shell/IntroMenu.h"
+#include "shell/PopUpFixture.h"
 #include "shell/SceneController.h"
-#include "shell/StartScene.h"
+#include "startup/DisclaimerMenu.h"
+#include "startup/IntroMenu.h"
+#include "startup/LoginMenu.h"
+#include "startup/StartScene.h"
 
 using namespace lv;
 using namespace lv::test;

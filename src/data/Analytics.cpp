@@ -1,7 +1,7 @@
-#include "shell/Analytics.h"
+#include "data/Analytics.h"
 
+#include "data/Brand.h"
 #include "data/Content.h"
-#include "shell/BrandManager.h"
 
 namespace lv {
 
@@ -13,7 +13,7 @@ void AddText(AnalyticsEvent& e, std::string key, std::optional<std::string> valu
 }  // namespace
 
 void Analytics::End(AnalyticsEvent event) {
-    AddText(event, "brand", BrandManager::SelectedBrand().BrandId);
+    AddText(event, "brand", Brand::Selected().BrandId);
     event.parameters.push_back({"editor", std::nullopt, Editor});
     if (Sink) Sink(event);
 }

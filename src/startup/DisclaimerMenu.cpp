@@ -1,4 +1,4 @@
-#include "shell/DisclaimerMenu.h"
+#include "startup/DisclaimerMenu.h"
 
 #include "platform/ui/Button.h"
 
