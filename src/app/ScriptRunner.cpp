@@ -1,8 +1,6 @@
 #include "app/ScriptRunner.h"
 
 #include <charconv>
-#include <chrono>
-#include <thread>
 #include <fstream>
 #include <map>
 #include <ostream>
@@ -121,24 +119,23 @@ bool ScriptRunner::RunLine(std::string_view line) {
     auto find = [&](const std::string& path) { return SceneManager::FindObject(path); };
 
     if (cmd == "wait-until") {
-        // wait-until [SECONDS] expect-…: frames until the expectation holds. Answers from the
-        // network arrive on the wall clock, so the limit is wall-clock time (default 30 s)
-        // and each frame yields a moment to the transfers.
+        // wait-until [SECONDS] expect-…: frames until the expectation holds, for at most
+        // SECONDS of wall-clock time (default 30). App time passes only as fast as the
+        // workers (decoders, transfers) deliver, so what the expectation waits for comes at
+        // the same point of the run on any machine.
         size_t first = 1;
         double limit = 30;
         if (need(1) && ParseNumber(w[1], limit)) first = 2;
         if (!need(first) || w[first].rfind("expect-", 0) != 0) return Fail("wait-until needs an expect- command");
+        if (!(limit >= 0)) return Fail("wait-until needs a limit of 0 seconds or more");
         const std::string inner = JoinFrom(line, first);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
-        for (;;) {
+        const bool held = Engine::RunUntil([&] {
             _quiet = true;
             const bool ok = RunLine(inner);
             _quiet = false;
-            if (ok) return true;
-            if (std::chrono::steady_clock::now() >= deadline) return RunLine(inner);
-            Engine::Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+            return ok;
+        }, limit);
+        return held || RunLine(inner);
     }
     if (cmd == "frames" || cmd == "wait") {
         double v = 0;

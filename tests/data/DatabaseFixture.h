@@ -26,25 +26,6 @@
 
 namespace lv::test {
 
-// Runs frames until `done` holds, for at most `seconds` of wall-clock time.
-inline bool Frames(const std::function<bool()>& done, double seconds = 10) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end) return false;
-        Engine::Frame();
-        std::this_thread::sleep_for(std::chrono::microseconds(300));
-    }
-    return true;
-}
-
-// Runs `count` frames; for checks that something does not happen.
-inline void IdleFrames(int count = 30) {
-    for (int i = 0; i < count; ++i) {
-        Engine::Frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
 class DatabaseFixture : public ::testing::Test {
 protected:
     TempDir dir;
@@ -100,7 +81,7 @@ protected:
     std::shared_ptr<const FbDatabase::Experiences> Load() {
         bool done = false;
         Database::GetExperiences([&](const FbDatabase::Experiences&) { done = true; });
-        EXPECT_TRUE(Frames([&] { return done; }, 5)) << "the catalogue did not load";
+        EXPECT_TRUE(Engine::RunUntil([&] { return done; }, 5)) << "the catalogue did not load";
         return Database::LoadedExperiences();
     }
 };

@@ -9,8 +9,6 @@
 
 using namespace lv;
 using namespace lv::FbDatabase;
-using lv::test::Frames;
-using lv::test::IdleFrames;
 
 namespace {
 
@@ -48,8 +46,8 @@ TEST_F(DatabaseTest, WaitingCallersAreAnsweredOnceInOrderWithTheSameCatalogue) {
     Database::GetExperiences([&](const Experiences& e) { calls.push_back({1, &e}); });
     Database::GetExperiences([&](const Experiences& e) { calls.push_back({2, &e}); });
     ASSERT_TRUE(calls.empty());  // read through the HTTP client, never inline
-    ASSERT_TRUE(Frames([&] { return calls.size() >= 2; }));
-    IdleFrames(10);  // the second read finds nobody waiting
+    ASSERT_TRUE(Engine::RunUntil([&] { return calls.size() >= 2; }));
+    Engine::RunFrames(10);  // the second read finds nobody waiting
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].first, 1);
     EXPECT_EQ(calls[1].first, 2);
@@ -115,14 +113,14 @@ TEST_F(DatabaseTest, AnUnreadableCatalogueDropsItsCallersAndALaterCallReadsAgain
         if (c.text) WriteCatalogue(*c.text);
         int dropped = 0;
         Database::GetExperiences([&](const Experiences&) { ++dropped; });
-        IdleFrames();
+        Engine::RunFrames(30);
         EXPECT_EQ(Database::LoadedExperiences(), nullptr) << c.name;
 
         WriteCatalogue(kCatalogue);
         int answered = 0;
         Database::GetExperiences([&](const Experiences&) { ++answered; });
-        ASSERT_TRUE(Frames([&] { return answered == 1; })) << c.name;
-        IdleFrames(5);
+        ASSERT_TRUE(Engine::RunUntil([&] { return answered == 1; })) << c.name;
+        Engine::RunFrames(5);
         EXPECT_EQ(dropped, 0) << c.name;
     }
 }
@@ -131,15 +129,15 @@ TEST_F(DatabaseTest, ACatalogueThatIsNotJsonKeepsItsCallersForTheNextGoodRead) {
     WriteCatalogue("{\"VideoDict\": {");
     int first = 0;
     Database::GetExperiences([&](const Experiences&) { ++first; });
-    IdleFrames();
+    Engine::RunFrames(30);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(Database::LoadedExperiences(), nullptr);
 
     WriteCatalogue(kCatalogue);
     int second = 0;
     Database::GetExperiences([&](const Experiences&) { ++second; });
-    ASSERT_TRUE(Frames([&] { return first == 1 && second == 1; }));
-    IdleFrames(5);
+    ASSERT_TRUE(Engine::RunUntil([&] { return first == 1 && second == 1; }));
+    Engine::RunFrames(5);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 1);
 }
@@ -185,7 +183,7 @@ TEST_F(DatabaseTest, AGuestPlaylistComesFromTheStoredIdsOnceEachAndKnownOnly) {
             got.emplace();
             for (const auto& a : list) got->push_back(a.Id.value_or("?"));
         });
-        ASSERT_TRUE(Frames([&] { return got.has_value(); })) << c.stored;
+        ASSERT_TRUE(Engine::RunUntil([&] { return got.has_value(); })) << c.stored;
         EXPECT_EQ(*got, c.ids) << c.stored;
     }
 }
@@ -215,7 +213,7 @@ TEST_F(DatabaseTest, DeviceOperationsWithoutASignedInUserDoNothing) {
     Database::SetDeviceContentState(device);
     Database::GetUser("", [&](std::optional<FbDatabase::User>) { called = true; });
     EXPECT_EQ(HttpClient::ActiveCount(), 0u);
-    IdleFrames(5);
+    Engine::RunFrames(5);
     EXPECT_FALSE(called);
 }
 

@@ -136,7 +136,7 @@ TEST_F(CategoryPickerTest, TileImagesComeFromTheCacheWithTheDefaultTextureOtherw
     ASSERT_TRUE(Engine::RunUntil([&] {
         const TexturePtr t = tiles[0]->image->Texture();
         return t && t->width == 60 && tiles[1]->image->Texture() == tiles[1]->defaultTexture;
-    }, 200));
+    }));
     EXPECT_EQ(tiles[0]->image->Texture()->height, 30);
 }
 

@@ -41,7 +41,7 @@ TEST_F(ContentItemTest, ShowsTheTitleAndLoadsUntilTheThumbnailIsThere) {
     EXPECT_EQ(card->GetObject()->Name(), "x-1");
     EXPECT_TRUE(card->loadingIndicator->ActiveSelf());
     EXPECT_FALSE(card->preview->ActiveSelf());
-    ASSERT_TRUE(Frames([&] { return !card->loadingIndicator->ActiveSelf(); }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return !card->loadingIndicator->ActiveSelf(); }));
     ASSERT_NE(card->thumbnail->Texture(), nullptr);
     EXPECT_EQ(card->thumbnail->Texture()->width, 8);
     ASSERT_TRUE(Ui::Click(card->GetObject()).clicked);

@@ -104,16 +104,6 @@ protected:
         Paths::Reset();
     }
 
-    // Runs frames until `done`, for at most a few seconds of wall-clock time.
-    static bool Frames(const std::function<bool()>& done, double seconds = 5) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= end) return false;
-            Engine::Frame();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
-    }
     static void Run(int frames) {
         for (int i = 0; i < frames; ++i) Engine::Frame();
     }
@@ -130,7 +120,7 @@ protected:
             Object* panel = Ui::Create("Screen", canvas->GetObject());
             screen = BuildCatalogueScreen(panel, interactive, vr, nullptr);
         }
-        ASSERT_TRUE(Frames([] { return Database::LoadedExperiences() != nullptr; })) << "no catalogue";
+        ASSERT_TRUE(Engine::RunUntil([] { return Database::LoadedExperiences() != nullptr; })) << "no catalogue";
         Settle();
     }
     // Enough frames for a fill of the small catalogue to finish.

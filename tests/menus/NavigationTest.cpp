@@ -107,7 +107,7 @@ TEST_F(NavigationTest, APhoneOpensOnTheTrackPickerWhenThePlaylistIsEmpty) {
     BuildPhone();
     std::vector<mbStates> seen;
     mobileStates::screenChange.Add(HandlerKey::Of(this), [&] { seen.push_back(phone.states->currentState); });
-    ASSERT_TRUE(Frames([&] { return seen.size() >= 2; }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return seen.size() >= 2; }));
     mobileStates::screenChange.Remove(HandlerKey::Of(this));
     EXPECT_EQ(seen, (std::vector<mbStates>{mbStates::playlist, mbStates::audioOnly}));
     EXPECT_EQ(Shown(), (std::vector<bool>{false, false, true, false}));
@@ -255,7 +255,7 @@ TEST_F(NavigationTest, PhoneVideoControlsHideAfterTheLastTouch) {
     control->OnPointerDown(e);
     EXPECT_EQ(taps, 1);
     const double start = Time::Now();
-    ASSERT_TRUE(Frames([&] { return hidden; }, 5));
+    ASSERT_TRUE(Engine::RunUntil([&] { return hidden; }, 5));
     EXPECT_NEAR(Time::Now() - start, 3.4, 0.05);
     EXPECT_FLOAT_EQ(control->panelGroup->alpha, 0);
 
@@ -266,7 +266,7 @@ TEST_F(NavigationTest, PhoneVideoControlsHideAfterTheLastTouch) {
     EXPECT_FLOAT_EQ(control->panelGroup->alpha, 1);
     reset->OnPointerUp(e);
     const double released = Time::Now();
-    ASSERT_TRUE(Frames([&] { return hidden; }, 5));
+    ASSERT_TRUE(Engine::RunUntil([&] { return hidden; }, 5));
     EXPECT_NEAR(Time::Now() - released, 3.4, 0.05);
 }
 

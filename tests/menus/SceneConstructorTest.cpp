@@ -306,10 +306,10 @@ TEST_F(SceneConstructorTest, PicksSurviveACatalogueReload) {
     ClickCard("v-a");
     Database::ResetExperiences();
     ClickTile("Calm");
-    ASSERT_TRUE(Frames([&] { return Status() == kAudio && !Cards().empty(); }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return Status() == kAudio && !Cards().empty(); }));
     Settle();
     ClickCard("m-calm");
-    ASSERT_TRUE(Frames([&] { return Status() == kGuide && Cards().size() == 3; }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return Status() == kGuide && Cards().size() == 3; }));
     ClickCard("g-2");
     EXPECT_EQ(Status(), kConfirm);
     EXPECT_EQ(Ui::VisibleText(screen->sceneResult->videoName->GetObject()), "Video A");

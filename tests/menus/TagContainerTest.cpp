@@ -150,7 +150,7 @@ TEST_F(TagContainerTest, IconsComeFromTheTagDescriptions) {
     ASSERT_TRUE(Engine::RunUntil([&] {
         const TexturePtr t = switches[0]->icon->Texture();
         return t && t->width == 16;
-    }, 200));
+    }));
     EXPECT_TRUE(switches[0]->icon->GetObject()->ActiveSelf());
     EXPECT_FALSE(switches[1]->icon->GetObject()->ActiveSelf());  // described, without icon
     EXPECT_FALSE(switches[2]->icon->GetObject()->ActiveSelf());  // not described

@@ -62,7 +62,7 @@ TEST_F(TagToggleTest, AUserSwitchCallsTheHandlerAndSlidesInATenthOfASecond) {
     EXPECT_GT(Alpha(t), 0.35f);
     EXPECT_LT(Alpha(t), 0.75f);
     ExpectDrawnAt(t, Alpha(t));
-    ASSERT_TRUE(Engine::RunUntil([&] { return Alpha(t) == 1; }, 100));
+    ASSERT_TRUE(Engine::RunUntil([&] { return Alpha(t) == 1; }));
     EXPECT_NEAR(Time::Now() - start, 0.1, 0.025);
     ExpectDrawnAt(t, 1);
 
@@ -71,7 +71,7 @@ TEST_F(TagToggleTest, AUserSwitchCallsTheHandlerAndSlidesInATenthOfASecond) {
     EXPECT_EQ(calls.size(), 1u);
     EXPECT_FALSE(t->IsOn());
     EXPECT_GT(Alpha(t), 0);
-    ASSERT_TRUE(Engine::RunUntil([&] { return Alpha(t) == 0; }, 100));
+    ASSERT_TRUE(Engine::RunUntil([&] { return Alpha(t) == 0; }));
     ExpectDrawnAt(t, 0);
 }
 

@@ -48,7 +48,7 @@ TEST_F(ControlPanelTest, ShowsTheTitleAndThumbnailOfThePlayingVideo) {
     Enter(true);
     Back();
     EXPECT_EQ(Ui::VisibleText(Panel()->_nameText->GetObject()), "Calm Sky");
-    ASSERT_TRUE(RunUntil([&] { return Panel()->_thumbnail->texture != nullptr; }, {}, 10));
+    ASSERT_TRUE(Engine::RunUntil([&] { return Panel()->_thumbnail->texture != nullptr; }, 10));
     EXPECT_EQ(Panel()->_thumbnail->texture->width, 64);
 }
 
@@ -121,11 +121,11 @@ TEST_F(ControlPanelTest, PauseAndPlayActOnTheVideoAndEveryChannel) {
 
 TEST_F(ControlPanelTest, RewindGoesBackThirtySecondsOfVideoOnly) {
     Enter(false);
-    ASSERT_TRUE(RunUntil([] { return Video().EventPlayer().CurrentTimeMs() >= 1000; }));
+    ASSERT_TRUE(Engine::RunUntil([] { return Video().EventPlayer().CurrentTimeMs() >= 1000; }));
     const double music = Channel(0).CurrentTimeMs();
     Back();
     Click(Of(Panel()->_rewindButton));
-    ASSERT_TRUE(RunUntil([] { return !Video().IsStalled() && !Video().EventPlayer().IsSeeking(); }));
+    ASSERT_TRUE(Engine::RunUntil([] { return !Video().IsStalled() && !Video().EventPlayer().IsSeeking(); }));
     EXPECT_LT(Video().EventPlayer().CurrentTimeMs(), 500);
     EXPECT_GE(Channel(0).CurrentTimeMs(), music);
 }
@@ -137,8 +137,8 @@ TEST_F(ControlPanelTest, WithLoopOnTheVideoStartsAgainAndTheSceneStays) {
     EXPECT_TRUE(Ui::IsVisible(loop));
     Click(loop);
     EXPECT_TRUE(_scene->Looping());
-    ASSERT_TRUE(RunUntil([] { return Video().EventPlayer().CurrentTimeMs() >= 1500; }));
-    ASSERT_TRUE(RunUntil([] { return Video().EventPlayer().CurrentTimeMs() < 500; }, {}, 20));
+    ASSERT_TRUE(Engine::RunUntil([] { return Video().EventPlayer().CurrentTimeMs() >= 1500; }));
+    ASSERT_TRUE(Engine::RunUntil([] { return Video().EventPlayer().CurrentTimeMs() < 500; }, 20));
     RunSeconds(0.2);
     EXPECT_EQ(SceneManager::GetActiveScene().name, "video");
     EXPECT_TRUE(Video().EventPlayer().IsPlaying());

@@ -37,14 +37,14 @@ TEST_F(PlaybackTest, TimelineEventFiresOnceWhilePlayingAndNotWhilePaused) {
     Audio().Events.push_back(std::make_shared<TimeLineEvent>(1.f, [&] { ++calls; }));
     Audio().SetTargetChannel(0);
     Audio().PlayFromAbsolutePathOrUrl((_dir / "StaticData/Audio/tones.mp3").string(), {});
-    ASSERT_TRUE(RunUntil([] { return Channel(0).IsOpened(); }));
+    ASSERT_TRUE(Engine::RunUntil([] { return Channel(0).IsOpened(); }));
     Audio().Play();
-    ASSERT_TRUE(RunUntil([] { return Channel(0).CurrentTimeMs() >= 500; }));
+    ASSERT_TRUE(Engine::RunUntil([] { return Channel(0).CurrentTimeMs() >= 500; }));
     Audio().Pause();
     RunSeconds(1.5);
     EXPECT_EQ(calls, 0);
     Audio().Play();
-    ASSERT_TRUE(RunUntil([] { return Channel(0).CurrentTimeMs() >= 1500; }));
+    ASSERT_TRUE(Engine::RunUntil([] { return Channel(0).CurrentTimeMs() >= 1500; }));
     EXPECT_EQ(calls, 1);
     RunSeconds(0.3);
     EXPECT_EQ(calls, 1);
@@ -54,7 +54,7 @@ TEST_F(PlaybackTest, SeekRearmsTheTimelineAroundTheNewPosition) {
     Boot();
     Audio().SetTargetChannel(0);
     Audio().PlayFromAbsolutePathOrUrl((_dir / "StaticData/Audio/tones.mp3").string(), {});
-    ASSERT_TRUE(RunUntil([] { return Channel(0).IsOpened(); }));
+    ASSERT_TRUE(Engine::RunUntil([] { return Channel(0).IsOpened(); }));
     std::vector<int> fired;
     for (int i = 0; i < 3; ++i)
         Audio().Events.push_back(std::make_shared<TimeLineEvent>(0.5f * static_cast<float>(i + 1), [&, i] { fired.push_back(i); }));
@@ -69,7 +69,7 @@ TEST_F(PlaybackTest, SeekRearmsTheTimelineAroundTheNewPosition) {
 
 TEST_F(PlaybackTest, OnlyASeekLongerThanASecondShowsTheOverlay) {
     Boot();
-    ASSERT_TRUE(RunUntil([] { return Video().FadeDone() && Video().EventPlayer().IsPlaying(); }));
+    ASSERT_TRUE(Engine::RunUntil([] { return Video().FadeDone() && Video().EventPlayer().IsPlaying(); }));
     struct Case {
         double seekSeconds;
         bool overlay;
@@ -81,7 +81,7 @@ TEST_F(PlaybackTest, OnlyASeekLongerThanASecondShowsTheOverlay) {
         EXPECT_TRUE(Video().IsStalled()) << c.seekSeconds;
         bool sawOverlay = false, overlayTooEarly = false;
         const double start = Time::Now();
-        ASSERT_TRUE(RunUntil([] { return !Video().IsStalled(); }, [&] {
+        ASSERT_TRUE(RunUntilWatching([] { return !Video().IsStalled(); }, [&] {
             if (!Loading::Instance->IsVisible()) return;
             sawOverlay = true;
             if (Time::Now() - start < MediaController::StallTimeout - kPlaybackStep) overlayTooEarly = true;
@@ -123,16 +123,16 @@ TEST_F(PlaybackTest, OnlyChannelZeroDrivesTheEndOfMedia) {
     int finished = 0;
     Audio().SetTargetChannel(1);
     Audio().PlayFromAbsolutePathOrUrl((_dir / "StaticData/Audio/voice.mp3").string(), [&] { ++finished; });
-    ASSERT_TRUE(RunUntil([] { return Channel(1).IsOpened(); }));
+    ASSERT_TRUE(Engine::RunUntil([] { return Channel(1).IsOpened(); }));
     Audio().Play();
-    ASSERT_TRUE(RunUntil([] { return Channel(1).IsFinished(); }));
+    ASSERT_TRUE(Engine::RunUntil([] { return Channel(1).IsFinished(); }));
     RunSeconds(0.1);
     EXPECT_EQ(finished, 0);
     Audio().SetTargetChannel(0);
     Audio().PlayFromAbsolutePathOrUrl((_dir / "StaticData/Audio/tones.mp3").string(), [&] { ++finished; });
-    ASSERT_TRUE(RunUntil([] { return Channel(0).IsOpened(); }));
+    ASSERT_TRUE(Engine::RunUntil([] { return Channel(0).IsOpened(); }));
     Audio().Play();
-    ASSERT_TRUE(RunUntil([&] { return finished > 0; }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return finished > 0; }));
     EXPECT_EQ(finished, 1);
 }
 

@@ -38,13 +38,13 @@ TEST_F(PlaybackTest, PlayCommandTakesTheCatalogueRecordWhenTheCatalogueHasLoaded
               "GuideDict": {"g-voice": {"Title": "Voice", "Hash": "voice", "Url": "u", "ContentType": 2}}})";
     bool loaded = false;
     Database::GetExperiences([&](const FbDatabase::Experiences&) { loaded = true; });
-    ASSERT_TRUE(RunUntil([&] { return loaded; }, {}, 10));
+    ASSERT_TRUE(Engine::RunUntil([&] { return loaded; }, 10));
     EXPECT_EQ(PlaybackCommands::Play({"v-sky", "tones", "g-voice"}), "");
     ASSERT_TRUE(Player().CurrentVideo.has_value());
     EXPECT_EQ(Player().CurrentVideo->Title, "Sky at Dusk");
     EXPECT_EQ(Player().CurrentAudio->Id, "a-tones");
     EXPECT_EQ(Player().CurrentGuide->Title, "Voice");
-    ASSERT_TRUE(RunUntil([] { return !Player().IsLoading(); }));
+    ASSERT_TRUE(Engine::RunUntil([] { return !Player().IsLoading(); }));
     EXPECT_TRUE(Video()._sphereWatermark->ActiveSelf());
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <utility>
 #include <string>
 #include <thread>
 
@@ -143,18 +144,13 @@ protected:
     static FbDatabase::Audio Music() { return Track("tones", FbDatabase::ContentType::Audio); }
     static FbDatabase::Audio Guide() { return Track("voice", FbDatabase::ContentType::Guide); }
 
-    // Frames with real time between them for the decoding threads; bounded by wall time.
-    // `each` runs after every frame.
-    static bool RunUntil(const std::function<bool()>& pred, const std::function<void()>& each = {},
-                         double seconds = 30) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!pred()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            Engine::Frame();
-            if (each) each();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+    // Engine::RunUntil with a look at the state after every frame (not before the first).
+    static bool RunUntilWatching(const std::function<bool()>& pred, const std::function<void()>& each) {
+        bool first = true;
+        return Engine::RunUntil([&] {
+            if (!std::exchange(first, false)) each();
+            return pred();
+        });
     }
     static void RunSeconds(double seconds) {
         Engine::RunFrames(static_cast<int>(seconds / kPlaybackStep + 0.5));
@@ -169,7 +165,7 @@ protected:
     void StartAndLoad(const FbDatabase::Video& video, std::optional<FbDatabase::Audio> music,
                       std::optional<FbDatabase::Audio> guide) {
         Player().LoadAndPlay(video, music, guide);
-        ASSERT_TRUE(RunUntil([] { return !Player().IsLoading(); })) << "the experience never finished loading";
+        ASSERT_TRUE(Engine::RunUntil([] { return !Player().IsLoading(); })) << "the experience never finished loading";
     }
 
     std::filesystem::path _dir;

@@ -16,7 +16,7 @@ TEST_F(PlaybackTest, LoadAndPlayOpensEverythingPausedThenStartsSoundAfterThePict
     Settings::SetFloat("AudioVolume", 0.5f);
     Settings::SetFloat("GuideVolume", 0.8f);
     // Something plays before: the background video of the main menu.
-    ASSERT_TRUE(RunUntil([] { return Video().FadeDone() && Video().EventPlayer().IsPlaying(); }));
+    ASSERT_TRUE(Engine::RunUntil([] { return Video().FadeDone() && Video().EventPlayer().IsPlaying(); }));
 
     Player().LoadAndPlay(Sky(true), Music(), Guide());
     EXPECT_TRUE(Player().IsLoading());
@@ -38,17 +38,17 @@ TEST_F(PlaybackTest, LoadAndPlayOpensEverythingPausedThenStartsSoundAfterThePict
     bool soundStarted = false;
     ShellRenderer* shell = Video()._sphereFade.Get();
     ASSERT_NE(shell, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return !Player().IsLoading(); },
-                         [&] {
-                             if (shell->from.color == Color::Clear() && shell->to.color == Color::Black()) ++fadeInFrames;
-                             const bool sounding = Channel(0).IsPlaying() || Channel(1).IsPlaying();
-                             if (sounding && !soundStarted) {
-                                 soundStarted = true;
-                                 EXPECT_TRUE(Video().FadeDone());
-                                 EXPECT_GE(Video().EventPlayer().CurrentTimeMs(), 100);
-                             }
-                             if (Player().IsLoading()) EXPECT_FALSE(sounding);
-                         }));
+    ASSERT_TRUE(RunUntilWatching([&] { return !Player().IsLoading(); },
+                                 [&] {
+                                     if (shell->from.color == Color::Clear() && shell->to.color == Color::Black()) ++fadeInFrames;
+                                     const bool sounding = Channel(0).IsPlaying() || Channel(1).IsPlaying();
+                                     if (sounding && !soundStarted) {
+                                         soundStarted = true;
+                                         EXPECT_TRUE(Video().FadeDone());
+                                         EXPECT_GE(Video().EventPlayer().CurrentTimeMs(), 100);
+                                     }
+                                     if (Player().IsLoading()) EXPECT_FALSE(sounding);
+                                 }));
     // The covers take a quarter of a second to close (at 72 frames per second).
     EXPECT_NEAR(fadeInFrames, 0.25f / kPlaybackStep, 2);
     EXPECT_TRUE(Channel(0).IsPlaying());
@@ -123,13 +123,13 @@ TEST_F(PlaybackTest, EndOfTheVideoReturnsToTheMainMenuAndItsBackgroundVideo) {
     StartAndLoad(Sky(), Music(), std::nullopt);
     Video().Events.push_back(std::make_shared<TimeLineEvent>(100.f, nullptr));
     Audio().Events.push_back(std::make_shared<TimeLineEvent>(100.f, nullptr));
-    ASSERT_TRUE(RunUntil([] { return SceneManager::GetActiveScene().name == "main"; }));
+    ASSERT_TRUE(Engine::RunUntil([] { return SceneManager::GetActiveScene().name == "main"; }));
     EXPECT_FALSE(Player().CurrentVideo.has_value());
     EXPECT_FALSE(Player().CurrentAudio.has_value());
     EXPECT_TRUE(Video().Events.empty());
     EXPECT_TRUE(Audio().Events.empty());
     EXPECT_FALSE(Channel(0).IsPlaying());
-    ASSERT_TRUE(RunUntil([] { return Video().FadeDone() && Video().EventPlayer().IsPlaying(); }));
+    ASSERT_TRUE(Engine::RunUntil([] { return Video().FadeDone() && Video().EventPlayer().IsPlaying(); }));
     EXPECT_TRUE(Video().EventPlayer().MediaPath().ends_with("MainMenu.mp4"));
     EXPECT_FALSE(Video().IsTouchRotationActive());
 }
@@ -138,8 +138,8 @@ TEST_F(PlaybackTest, TheBackgroundVideoStartsAgainWithANewFadeEachTimeItEnds) {
     Boot();
     for (int round = 0; round < 2; ++round) {
         // The end of the media closes the covers again before it plays anew.
-        ASSERT_TRUE(RunUntil([] { return !Video().FadeDone(); })) << round;
-        ASSERT_TRUE(RunUntil([] { return Video().FadeDone(); })) << round;
+        ASSERT_TRUE(Engine::RunUntil([] { return !Video().FadeDone(); })) << round;
+        ASSERT_TRUE(Engine::RunUntil([] { return Video().FadeDone(); })) << round;
         EXPECT_LT(Video().EventPlayer().CurrentTimeMs(), 1000) << round;
         EXPECT_TRUE(Video().EventPlayer().MediaPath().ends_with("MainMenu.mp4"));
     }
@@ -151,7 +151,7 @@ TEST_F(PlaybackTest, TheStartScreenStartsTheBackgroundVideoThroughItsHook) {
     ASSERT_TRUE(StartScene::PlayDefaultVideo);
     StartScene::PlayDefaultVideo();
     EXPECT_FALSE(Player().CurrentVideo.has_value());
-    ASSERT_TRUE(RunUntil([] { return Video().FadeDone() && Video().EventPlayer().IsPlaying(); }));
+    ASSERT_TRUE(Engine::RunUntil([] { return Video().FadeDone() && Video().EventPlayer().IsPlaying(); }));
     EXPECT_TRUE(Video().EventPlayer().MediaPath().ends_with("MainMenu.mp4"));
     Engine::Reset();
     EXPECT_FALSE(StartScene::PlayDefaultVideo);

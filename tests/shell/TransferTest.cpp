@@ -15,7 +15,6 @@
 #include "shell/RequestLib.h"
 
 using namespace lv;
-using lv::test::FrameUntil;
 using lv::test::Gate;
 using lv::test::LoopbackServer;
 using lv::test::WaitFor;
@@ -103,7 +102,7 @@ TEST_F(TransferTest, ProgressMeasuresTheRateOverTheGivenTimeRoundingHalfToEven) 
     for (auto [size, rate] : cases) {
         auto req = HttpRequest::Get(server.Url("/bytes/" + std::to_string(size)));
         req->Send();
-        ASSERT_TRUE(FrameUntil([&] { return req->IsDone(); }));
+        ASSERT_TRUE(Engine::RunUntil([&] { return req->IsDone(); }));
         Common::Progress p(req);
         p.Update(2.f);
         EXPECT_EQ(p.Percent, 1.f);
@@ -148,7 +147,7 @@ TEST_F(TransferTest, DownloadingReportsProgressOncePerSecondWindow) {
     EXPECT_EQ(reports[1].speed, "3 KB/s");
 
     gate.Release(kGatedSize);
-    ASSERT_TRUE(FrameUntil([&] { return done > 0; }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return done > 0; }));
     Engine::RunFrames(4);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(body, std::string(kGatedSize, 'g'));
@@ -163,7 +162,7 @@ TEST_F(TransferTest, DownloadingWithinASecondReportsNoProgress) {
                                            HttpRequest::Get(server.Url("/hello")),
                                            [&](Common::Progress&) { ++progressCalls; },
                                            [&](DownloadHandlerBuffer& b) { done += b.Text() == "hello there"; }));
-    ASSERT_TRUE(FrameUntil([&] { return done > 0; }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return done > 0; }));
     EXPECT_EQ(progressCalls, 0);
 }
 
@@ -173,7 +172,7 @@ TEST_F(TransferTest, RequestLibCallsBackWhateverTheOutcome) {
     host->StartRoutine(RequestLib::Downloading(std::make_shared<DownloadHandlerBuffer>(), server.Url("/hello"), keep));
     host->StartRoutine(RequestLib::Downloading(std::make_shared<DownloadHandlerBuffer>(), server.Url("/missing"), keep));
     host->StartRoutine(RequestLib::Downloading(std::make_shared<DownloadHandlerBuffer>(), "http://127.0.0.1:1/none", keep));
-    ASSERT_TRUE(FrameUntil([&] { return bodies.size() == 3; }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return bodies.size() == 3; }));
     std::sort(bodies.begin(), bodies.end());
     EXPECT_EQ(bodies, (std::vector<std::string>{"", "hello there", "no such thing"}));
 
@@ -181,7 +180,7 @@ TEST_F(TransferTest, RequestLibCallsBackWhateverTheOutcome) {
     HttpResult seen = HttpResult::InProgress;
     host->StartRoutine(RequestLib::Downloading(std::make_shared<DownloadHandlerBuffer>(), req,
                                                [&](DownloadHandlerBuffer&) { seen = req->Result(); }));
-    ASSERT_TRUE(FrameUntil([&] { return seen != HttpResult::InProgress; }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return seen != HttpResult::InProgress; }));
     EXPECT_EQ(seen, HttpResult::Success);
 }
 
@@ -203,12 +202,12 @@ TEST_F(TransferTest, AbandonedTransferIsReleasedAndAborted) {
 TEST_F(TransferTest, DownloadingToTextureDecodesOrGivesNone) {
     std::vector<TexturePtr> images;
     host->StartRoutine(RequestLib::DownloadingToTexture(server.Url("/img.png"), [&](TexturePtr t) { images.push_back(t); }));
-    ASSERT_TRUE(FrameUntil([&] { return images.size() == 1; }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return images.size() == 1; }));
     ASSERT_NE(images[0], nullptr);
     EXPECT_EQ(images[0]->width, 2);
     EXPECT_EQ(images[0]->height, 3);
     host->StartRoutine(RequestLib::DownloadingToTexture(server.Url("/hello"), [&](TexturePtr t) { images.push_back(t); }));
-    ASSERT_TRUE(FrameUntil([&] { return images.size() == 2; }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return images.size() == 2; }));
     EXPECT_EQ(images[1], nullptr);
 }
 
@@ -217,7 +216,7 @@ TEST_F(TransferTest, DownloadingToFileWritesThroughTheFileHandler) {
     std::ofstream(target) << "stale";
     bool done = false;
     host->StartRoutine(RequestLib::DownloadingToFile<FileHandler>(server.Url("/bytes/5000"), target.string(), [&] { done = true; }));
-    ASSERT_TRUE(FrameUntil([&] { return done; }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return done; }));
     EXPECT_EQ(ReadFile(target), std::string(5000, 'x'));
 }
 
@@ -229,6 +228,6 @@ TEST_F(TransferTest, LocalUriReachesFilesWithAwkwardNames) {
     host->StartRoutine(RequestLib::Downloading(std::make_shared<DownloadHandlerBuffer>(),
                                                Common::MakeLocalUri((folder / "a?b.txt").string()),
                                                [&](DownloadHandlerBuffer& b) { body = b.Text() + "|"; }));
-    ASSERT_TRUE(FrameUntil([&] { return !body.empty(); }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return !body.empty(); }));
     EXPECT_EQ(body, "local body|");
 }

@@ -100,10 +100,10 @@ protected:
             [this, who] { events.push_back(who + " cancel"); }, [this, who] { events.push_back(who + " done"); },
             [this, who](DownloadFailure f) { events.push_back(who + " failed " + ToString(f)); });
     }
-    bool RunUntilEvents(size_t count) { return FrameUntil([&] { return events.size() >= count; }); }
-    bool RunUntilHit(const std::string& name) { return FrameUntil([&] { return Hits(name) > 0; }); }
+    bool RunUntilEvents(size_t count) { return Engine::RunUntil([&] { return events.size() >= count; }); }
+    bool RunUntilHit(const std::string& name) { return Engine::RunUntil([&] { return Hits(name) > 0; }); }
     bool RunUntilPartHas(const Content& item, uintmax_t bytes) {
-        return FrameUntil([&] {
+        return Engine::RunUntil([&] {
             std::error_code ec;
             const auto size = fs::file_size(ContentDownloader::TempFilePath(item), ec);
             return !ec && size >= bytes;
@@ -166,14 +166,14 @@ TEST_F(StoreDownload, AJoinedCallerGetsProgressFromTheNextPhaseOn) {
         return std::any_of(progress.begin(), progress.end(), [&](auto& r) { return r.first == who && r.second >= bytes; });
     };
     GateOf("media").Release(1000);
-    ASSERT_TRUE(FrameUntil([&] { return reached("A", 1000); }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return reached("A", 1000); }));
     for (const auto& r : progress) EXPECT_EQ(r.first, "A");
 
     GateOf("media").Release(kGatedSize);
     ASSERT_TRUE(RunUntilHit("thumb"));
     progress.clear();
     GateOf("thumb").Release(2000);
-    ASSERT_TRUE(FrameUntil([&] { return reached("B", 2000); }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return reached("B", 2000); }));
     // Every report of this phase reaches both, A first.
     ASSERT_EQ(progress.size() % 2, 0u);
     for (size_t i = 0; i < progress.size(); i += 2)
@@ -329,7 +329,7 @@ TEST_F(StoreDownload, DownloadCustomInstallsFromTheGivenAddressesWithTheGivenVer
     EXPECT_EQ(refused, std::vector<std::string>{"busy"});
 
     GateOf("media").Release(kGatedSize);
-    ASSERT_TRUE(FrameUntil([&] { return ended; }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return ended; }));
     EXPECT_TRUE(failures.empty());
     EXPECT_EQ(Read(ContentDownloader::DataFilePath(item)), std::string(kGatedSize, 'm'));
     EXPECT_EQ(Read(ContentDownloader::ThumbFilePath(item)), Body("thumb"));
@@ -341,7 +341,7 @@ TEST_F(StoreDownload, DownloadCustomInstallsFromTheGivenAddressesWithTheGivenVer
     host->StartRoutine(Runner::Run(store->DownloadCustom(item, server.Url("/file/media"), server.Url("/status/404"),
                                                          77, {}, [&](DownloadFailure f) { failures.push_back(f); }),
                                    &ended));
-    ASSERT_TRUE(FrameUntil([&] { return ended; }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return ended; }));
     EXPECT_EQ(failures, std::vector<DownloadFailure>{DownloadFailure::HttpStatus});
     EXPECT_EQ(Read(ContentDownloader::ThumbFilePath(item)), Body("thumb"));
     EXPECT_EQ(ContentDownloader::GetLocalVersion(item), -42);

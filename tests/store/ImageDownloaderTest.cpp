@@ -73,6 +73,7 @@ protected:
         png = PngBytes(tmp / "scratch", 40, 20);
     }
     void TearDown() override {
+        releaseSlow = true;
         server.Stop();
         Engine::Reset();
         Paths::Reset();
@@ -90,10 +91,18 @@ protected:
             ++hits;
             res.set_content(png, "image/png");
         });
+        // The start of the picture at once, the rest once the test lets it go.
         server.server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             ++hits;
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            res.set_content(png, "image/png");
+            res.set_content_provider(png.size(), "image/png", [this](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset == 0) {
+                    sink.write(png.data(), 8);
+                    return true;
+                }
+                test::WaitFor([this] { return releaseSlow.load(); });
+                sink.write(png.data() + offset, png.size() - offset);
+                return true;
+            });
         });
         server.server.Get("/missing", [this](const httplib::Request&, httplib::Response& res) {
             ++hits;
@@ -117,6 +126,7 @@ protected:
     LoopbackServer server;
     std::string png;
     std::atomic<int> hits{0};
+    std::atomic<bool> releaseSlow{false};
     std::atomic<bool> garbageFixed{false};
 };
 
@@ -192,7 +202,7 @@ TEST_F(ImageCacheTest, TwoOwnersOneFetchOneTextureThenDiskHit) {
     Answers fromA, fromB;
     ImageDownloader::RequestTexture(a, url, fromA.Callback());
     ImageDownloader::RequestTexture(b, url, fromB.Callback());
-    ASSERT_TRUE(FrameUntil([&] { return fromA.Count() == 1 && fromB.Count() == 1; }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return fromA.Count() == 1 && fromB.Count() == 1; }));
     Engine::RunFrames(3);
     EXPECT_EQ(fromA.Count(), 1u);
     EXPECT_EQ(fromB.Count(), 1u);
@@ -214,7 +224,7 @@ TEST_F(ImageCacheTest, TwoOwnersOneFetchOneTextureThenDiskHit) {
     ASSERT_TRUE(Engine::RunUntil([&] { return !cache->Contains(url); }, 10));
     Answers again;
     ImageDownloader::RequestTexture(a, url, again.Callback());
-    ASSERT_TRUE(FrameUntil([&] { return again.Count() == 1; }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return again.Count() == 1; }));
     ASSERT_TRUE(again.textures[0]);
     EXPECT_EQ(again.textures[0]->width, 40);
     EXPECT_EQ(hits.load(), 1);
@@ -225,7 +235,7 @@ TEST_F(ImageCacheTest, TwoOwnersOneFetchOneTextureThenDiskHit) {
     Object* d = Object::Create("D");
     Answers nextRun;
     ImageDownloader::RequestTexture(d, url, nextRun.Callback());
-    ASSERT_TRUE(FrameUntil([&] { return nextRun.Count() == 1; }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return nextRun.Count() == 1; }));
     EXPECT_TRUE(nextRun.textures[0]);
     EXPECT_EQ(hits.load(), 1);
 }
@@ -243,10 +253,11 @@ TEST_F(ImageCacheTest, ALoadThatFindsTheFileBeingWrittenWaitsForIt) {
     Engine::Frame();
     ASSERT_FALSE(cache->Contains(url));
     ASSERT_TRUE(fs::exists(ImageDownloader::TempPath(url)));
+    releaseSlow = true;
 
     Answers second;
     ImageDownloader::RequestTexture(Object::Create("Second"), url, second.Callback());
-    ASSERT_TRUE(FrameUntil([&] { return second.Count() == 1; }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return second.Count() == 1; }));
     ASSERT_TRUE(second.textures[0]);
     EXPECT_EQ(second.textures[0]->width, 40);
     EXPECT_EQ(hits.load(), 1);
@@ -260,7 +271,7 @@ TEST_F(ImageCacheTest, PackagedStaticImageIsUsedWithoutFetch) {
     std::ofstream(ImageDownloader::StaticPath(url), std::ios::binary) << png;
     Answers answers;
     ImageDownloader::RequestTexture(Object::Create("Owner"), url, answers.Callback());
-    ASSERT_TRUE(FrameUntil([&] { return answers.Count() == 1; }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return answers.Count() == 1; }));
     EXPECT_TRUE(answers.textures[0]);
     EXPECT_EQ(hits.load(), 0);
     EXPECT_FALSE(fs::exists(ImageDownloader::CachePath(url)));
@@ -291,7 +302,7 @@ TEST_F(ImageCacheTest, DestroyedOwnerIsNeverCalled) {
     ImageDownloader::RequestTexture(gone, url, [&](TexturePtr) { goneCalled = true; });
     ImageDownloader::RequestTexture(stays, url, answers.Callback());
     Object::Destroy(gone);
-    ASSERT_TRUE(FrameUntil([&] { return answers.Count() == 1; }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return answers.Count() == 1; }));
     Engine::RunFrames(5);
     EXPECT_FALSE(goneCalled);
     EXPECT_TRUE(answers.textures[0]);
@@ -330,7 +341,7 @@ TEST_F(ImageCacheTest, FailedFetchAnswersNoImageAndALaterRequestTriesAgain) {
         bool answered = false;
         TexturePtr answer = Texture::Solid(1, 1, 0);
         image->RequestTexture(owner, url, [&](TexturePtr t) { answered = true; answer = t; });
-        ASSERT_TRUE(FrameUntil([&] { return answered; }));
+        ASSERT_TRUE(Engine::RunUntil([&] { return answered; }));
         EXPECT_EQ(answer, nullptr);
         EXPECT_EQ(image->Texture(), image->placeholder);
         EXPECT_FALSE(fs::exists(ImageDownloader::CachePath(url)));
@@ -341,7 +352,7 @@ TEST_F(ImageCacheTest, FailedFetchAnswersNoImageAndALaterRequestTriesAgain) {
         const int before = hits.load();
         answered = false;
         image->RequestTexture(owner, url, [&](TexturePtr t) { answered = true; answer = t; });
-        ASSERT_TRUE(FrameUntil([&] { return answered; }));
+        ASSERT_TRUE(Engine::RunUntil([&] { return answered; }));
         EXPECT_EQ(hits.load(), before + 1);
         if (std::string(path) == "/garbage") {
             ASSERT_TRUE(answer);
@@ -376,7 +387,7 @@ TEST_F(ImageCacheTest, UnreachableServerEndsTheLoad) {
     bool answered = false;
     TexturePtr answer = Texture::Solid(1, 1, 0);
     ImageDownloader::RequestTexture(Object::Create("Owner"), url, [&](TexturePtr t) { answered = true; answer = t; });
-    ASSERT_TRUE(FrameUntil([&] { return answered; }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return answered; }));
     EXPECT_EQ(answer, nullptr);
     EXPECT_EQ(FileCount(ImageDownloader::TempDir()), 0u);
 }

@@ -1,8 +1,11 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 
+#include "platform/engine/BusyGate.h"
 #include "platform/engine/Dispatch.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Scene.h"
@@ -323,7 +326,17 @@ void EngineCore::ClearAll() {
 
 // ---- Engine ----
 
-void Engine::Frame() {
+namespace {
+void WaitForWorkers(BusyGate::Clock::time_point deadline) {
+    if (Time::IsSimulated()) BusyGate::Wait(deadline);
+}
+
+BusyGate::Clock::time_point LimitFromNow(double seconds) {
+    return BusyGate::Clock::now() +
+           std::chrono::duration_cast<BusyGate::Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+void Step() {
     Time::BeginFrame();
     RunPhase(FramePhase::Input);
     RunPhase(FramePhase::Network);
@@ -339,6 +352,12 @@ void Engine::Frame() {
     SceneManager::ProcessPendingLoad();
     EngineCore::FreeGraveyard();
 }
+}  // namespace
+
+void Engine::Frame() {
+    WaitForWorkers(LimitFromNow(BusyGate::Limit()));
+    Step();
+}
 
 void Engine::RunFrames(int count) {
     for (int i = 0; i < count; ++i) Frame();
@@ -349,12 +368,18 @@ void Engine::RunFor(double seconds) {
     while (Time::Now() + 1e-9 < end) Frame();
 }
 
-bool Engine::RunUntil(const std::function<bool()>& predicate, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
-        if (predicate()) return true;
-        Frame();
+bool Engine::RunUntil(const std::function<bool()>& condition, double wallSeconds) {
+    const auto deadline = LimitFromNow(wallSeconds);
+    for (;;) {
+        if (condition()) return true;
+        if (BusyGate::Clock::now() >= deadline) break;
+        WaitForWorkers(std::min(deadline, LimitFromNow(BusyGate::Limit())));
+        Step();
     }
-    return predicate();
+    const std::string busy = BusyGate::BusyNames();
+    Log::Warning("the awaited condition did not hold within {} s of wall-clock time{}{}", wallSeconds,
+                 busy.empty() ? "" : "; still busy: ", busy);
+    return false;
 }
 
 int Engine::AddPhaseHandler(FramePhase phase, std::function<void()> fn) {

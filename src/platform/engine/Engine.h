@@ -2,6 +2,8 @@
 // The frame loop. Order of one frame:
 //   input → network (HTTP pump) → dispatch queue → Start of new components → Update →
 //   routines → LateUpdate → layout → render → deferred destroys → pending scene switch.
+// On the simulated clock a frame first waits for the workers whose results it needs
+// (BusyGate), so headless runs do not depend on how fast those workers are.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,8 +22,11 @@ public:
     static void RunFrames(int count);
     // Runs frames until `seconds` of app time have passed.
     static void RunFor(double seconds);
-    // Runs frames until the predicate holds or `maxFrames` ran; true when it held.
-    static bool RunUntil(const std::function<bool()>& predicate, int maxFrames = 100000);
+    // Runs frames until `condition` holds, for at most `wallSeconds` of wall-clock time;
+    // true when it held. What a headless run waits for ("until it is there"): app time
+    // passes only as fast as the workers allow, the wall-clock limit ends a wait for
+    // something that never comes. A failure is logged with the workers still busy.
+    static bool RunUntil(const std::function<bool()>& condition, double wallSeconds = 30);
 
     // Hooks of the platform layers, run in their phase every frame, in the order added.
     static int AddPhaseHandler(FramePhase phase, std::function<void()> fn);

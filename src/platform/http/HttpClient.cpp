@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/engine/BusyGate.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/http/DownloadHandler.h"
@@ -34,6 +35,7 @@ struct ClientState {
     std::vector<std::weak_ptr<HttpRequest>> failedAtStart;  // completions for the next pump
     std::weak_ptr<Registration> registration;
     bool pumping = false;
+    BusyGate::Source gate;
 };
 
 // Never destroyed: requests owned by static objects may still reach it at exit.
@@ -55,12 +57,36 @@ void EnsureRegistered() {
     Engine::AddPhaseHandler(FramePhase::Network, [token] { HttpClient::Pump(); });
 }
 
-size_t OnWrite(char* data, size_t size, size_t count, void* user) {
-    auto* r = static_cast<std::vector<uint8_t>*>(user);
-    const size_t n = size * count;
-    r->insert(r->end(), reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + n);
-    return n;
+}  // namespace
+
+// Lets libcurl move every transfer, and marks the finished ones.
+void HttpClient::Perform() {
+    auto& c = C();
+    int running = 0;
+    curl_multi_perform(c.multi, &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(c.multi, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        HttpRequest* r = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&r));
+        if (!r) continue;
+        r->_curlDone = true;
+        r->_curlCode = msg->data.result;
+    }
 }
+
+// The headless clock's wait: the transfers move here, what they bring is delivered by the
+// next frame's pump.
+void HttpClient::WaitForTransfers(double seconds) {
+    auto& c = C();
+    if (c.pumping) return;
+    Perform();
+    if (!Busy()) return;
+    curl_multi_poll(c.multi, nullptr, 0, std::max(1, static_cast<int>(seconds * 1000)), nullptr);
+    Perform();
+}
+
+namespace {
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -69,9 +95,18 @@ std::string_view Trim(std::string_view s) {
 }
 }  // namespace
 
+size_t HttpClient::OnWrite(char* data, size_t size, size_t count, void* user) {
+    auto* r = static_cast<HttpRequest*>(user);
+    const size_t n = size * count;
+    r->_pending.insert(r->_pending.end(), reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + n);
+    r->_lastActivity = std::chrono::steady_clock::now();
+    return n;
+}
+
 size_t HttpClient::OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* r = static_cast<HttpRequest*>(user);
     const size_t n = size * count;
+    r->_lastActivity = std::chrono::steady_clock::now();
     std::string_view line = Trim(std::string_view(data, n));
     if (line.starts_with("HTTP/")) {
         // A new answer (after a redirect or a 100 Continue): forget the previous one.
@@ -97,6 +132,7 @@ size_t HttpClient::OnHeader(char* data, size_t size, size_t count, void* user) {
 void HttpClient::Start(HttpRequest& r) {
     auto& c = C();
     EnsureRegistered();
+    if (!c.gate) c.gate = BusyGate::Source("HTTP transfers", &HttpClient::Busy, &HttpClient::WaitForTransfers);
     CURL* easy = curl_easy_init();
     if (!easy) {
         r._result = HttpResult::ConnectionError;
@@ -114,8 +150,8 @@ void HttpClient::Start(HttpRequest& r) {
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kBufferSize);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Lumivale");
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnWrite);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &r._pending);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpClient::OnWrite);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &r);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpClient::OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &r);
     if (r._timeoutMs > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, r._timeoutMs);
@@ -142,6 +178,7 @@ void HttpClient::Start(HttpRequest& r) {
         c.failedAtStart.push_back(r.weak_from_this());
         return;
     }
+    r._lastActivity = std::chrono::steady_clock::now();
     c.active.push_back(&r);
 }
 
@@ -195,17 +232,7 @@ void HttpClient::Pump() {
 
     const auto start = std::chrono::steady_clock::now();
     for (int round = 0; round < kMaxPerformRounds && !c.active.empty(); ++round) {
-        int running = 0;
-        curl_multi_perform(c.multi, &running);
-        int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(c.multi, &left)) {
-            if (msg->msg != CURLMSG_DONE) continue;
-            HttpRequest* r = nullptr;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&r));
-            if (!r) continue;
-            r->_curlDone = true;
-            r->_curlCode = msg->data.result;
-        }
+        Perform();
 
         // Hold every request while its callbacks run; one that only we hold any more was
         // let go by its owner and gets nothing further.
@@ -276,5 +303,19 @@ void HttpClient::AbortAll() {
 }
 
 size_t HttpClient::ActiveCount() { return C().active.size(); }
+
+bool HttpClient::Busy() {
+    const auto now = std::chrono::steady_clock::now();
+    const auto hold = std::chrono::duration<double>(HeadlessHold);
+    // Held: a request whose answer has not begun. Not held: a body on its way (its pace is
+    // the server's, and the handlers report it as it comes). The frame runs as soon as any
+    // transfer has something to deliver.
+    bool waiting = false;
+    for (const HttpRequest* r : C().active) {
+        if (r->_curlDone || !r->_pending.empty() || (r->_headersDone && !r->_lengthAnnounced)) return false;
+        if (!r->_headersDone && now - r->_lastActivity < hold) waiting = true;
+    }
+    return waiting;
+}
 
 }  // namespace lv

@@ -9,10 +9,12 @@
 // Main thread only. Chunks, completion and the completion callback are delivered inside
 // the Network phase of a frame only. A file:/// address is read whole within one pump
 // (libcurl reads local files in one go): meant for small files such as the catalogue and
-// thumbnails, not for copying media. Timeouts run on the wall clock. Releasing the last reference while the transfer runs aborts it quietly:
+// thumbnails, not for copying media. Timeouts run on the wall clock; on the simulated
+// clock a frame waits for a transfer in flight (see HttpClient). Releasing the last reference while the transfer runs aborts it quietly:
 // nothing is called afterwards. A request that should finish without an owner can keep
 // itself alive through its completion callback (the client drops the callback when the
 // request ends, which breaks the cycle).
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -118,6 +120,7 @@ private:
     bool _headersDone = false;
     bool _curlDone = false;
     int _curlCode = 0;
+    std::chrono::steady_clock::time_point _lastActivity{};  // sent, or bytes last arrived
     std::string _errorBuffer;
 };
 

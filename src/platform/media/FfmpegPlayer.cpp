@@ -542,7 +542,21 @@ struct FfmpegPlayer::Session : AudioSource {
 
 std::unique_ptr<MediaPlayer> MediaPlayer::Create() { return std::make_unique<FfmpegPlayer>(); }
 
-FfmpegPlayer::FfmpegPlayer() { ffmpeg::Init(); }
+FfmpegPlayer::FfmpegPlayer() : _busy("media player", [this] { return WorkersBehind(); }) { ffmpeg::Init(); }
+
+// Headless runs: the next frame needs what the threads are making (the opening, then a
+// picture for the clock while it runs), so the frame loop waits for it.
+bool FfmpegPlayer::WorkersBehind() const {
+    if (!_session || _failed || !MediaSystem::Headless()) return false;
+    Session& s = *_session;
+    std::lock_guard lock(s.m);
+    if (!s.openDone) return true;
+    if (!_opened || !s.vdec || s.VideoIdle()) return false;
+    if (_frameShown && (!_playing || _seeking)) return false;
+    for (const VFrame& f : s.frames)
+        if (f.serial == s.serial) return false;
+    return true;
+}
 
 FfmpegPlayer::~FfmpegPlayer() {
     *_alive = false;

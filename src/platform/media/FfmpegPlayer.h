@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/engine/BusyGate.h"
 #include "platform/media/MediaPlayer.h"
 
 namespace lv {
@@ -55,6 +56,7 @@ private:
     void Raise(MediaEvent e, int code = 0);
     void FlushEvents();
     void ResetState();
+    bool WorkersBehind() const;
 
     std::unique_ptr<Session> _session;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
@@ -73,6 +75,7 @@ private:
     std::chrono::steady_clock::time_point _wallBase{};
     double _wallAt = 0;
     MediaStats _stats;
+    BusyGate::Source _busy;
 };
 
 }  // namespace lv

@@ -110,7 +110,7 @@ protected:
         Ui::EnsureInstalled();
         RegisterAppScenes();
         SceneManager::LoadSceneNow(0);
-        ASSERT_TRUE(Until([] { return SceneManager::GetActiveScene().name == "start"; }));
+        ASSERT_TRUE(Engine::RunUntil([] { return SceneManager::GetActiveScene().name == "start"; }));
     }
     // A new run of the app on the same folders.
     void Restart() {
@@ -125,11 +125,6 @@ protected:
         Boot();
     }
 
-    // Frames (2 ms apart on the wall clock, so loopback answers come within the simulated
-    // time-outs) until `done` holds, for at most `seconds` of wall-clock time.
-    static bool Until(const std::function<bool()>& done, double seconds = 15) {
-        return test::FrameUntil(done, seconds, std::chrono::milliseconds(2));
-    }
     static Object* Find(const std::string& path) { return SceneManager::FindObject(path); }
     static DefaultPopUp* Shown() {
         Object* o = PopUpController::Instance ? PopUpController::Instance->Current() : nullptr;
@@ -166,12 +161,12 @@ protected:
 
 TEST_F(LoginFlow, AWrongPasswordIsReportedThenTheRightOneEntersTheMainScene) {
     Boot();
-    ASSERT_TRUE(Until(FormReady));
+    ASSERT_TRUE(Engine::RunUntil(FormReady));
     EXPECT_FALSE(ConnectionChecker::OfflineMode);
 
     SignIn("alice@example.com", "wrong");
     EXPECT_EQ(Ui::VisibleText(Find("StartCanvas/LoginMenu/Feedback")), "Logging in...");
-    ASSERT_TRUE(Until([] { return Showing("Invalid password."); }));
+    ASSERT_TRUE(Engine::RunUntil([] { return Showing("Invalid password."); }));
     EXPECT_FALSE(Auth::User);
     Click(Shown()->ConfirmButton->GetObject());
     EXPECT_EQ(Ui::VisibleText(Find("StartCanvas/LoginMenu/Feedback")), "Enter your details below");
@@ -179,7 +174,7 @@ TEST_F(LoginFlow, AWrongPasswordIsReportedThenTheRightOneEntersTheMainScene) {
 
     Find(std::string(kForm) + "PasswordField")->GetComponent<InputField>()->SetText("");
     SignIn("", kPassword);  // the e-mail stays in its field
-    ASSERT_TRUE(Until(InMain));
+    ASSERT_TRUE(Engine::RunUntil(InMain));
     ASSERT_TRUE(Auth::User);
     EXPECT_EQ(Auth::User->email, "alice@example.com");
     EXPECT_EQ(events, (std::vector<std::string>{"AUTH", "LOG_IN"}));
@@ -188,13 +183,13 @@ TEST_F(LoginFlow, AWrongPasswordIsReportedThenTheRightOneEntersTheMainScene) {
 
 TEST_F(LoginFlow, ARememberedUserSkipsTheFormOnlineAndOfflineAlike) {
     Boot();
-    ASSERT_TRUE(Until(FormReady));
+    ASSERT_TRUE(Engine::RunUntil(FormReady));
     SignIn("alice@example.com", kPassword, /*remember=*/true);
-    ASSERT_TRUE(Until(InMain));
+    ASSERT_TRUE(Engine::RunUntil(InMain));
     ASSERT_TRUE(ProtectedStorage::Load(Auth::UserKey));
 
     Restart();
-    ASSERT_TRUE(Until(InMain));
+    ASSERT_TRUE(Engine::RunUntil(InMain));
     ASSERT_TRUE(Auth::User);
     EXPECT_FALSE(ConnectionChecker::OfflineMode);
     EXPECT_EQ(events, std::vector<std::string>{"LOG_IN"});  // no AUTH for an automatic sign-in
@@ -202,7 +197,7 @@ TEST_F(LoginFlow, ARememberedUserSkipsTheFormOnlineAndOfflineAlike) {
     StopServer();
     server.reset();
     Restart();
-    ASSERT_TRUE(Until(InMain));
+    ASSERT_TRUE(Engine::RunUntil(InMain));
     ASSERT_TRUE(Auth::User);
     EXPECT_EQ(Auth::User->localId, alice.localId);
     EXPECT_TRUE(ConnectionChecker::OfflineMode);
@@ -212,45 +207,45 @@ TEST_F(LoginFlow, WithTheStandInDownAGuestContinuesOffline) {
     StopServer();
     server.reset();
     Boot();
-    ASSERT_TRUE(Until([] { return Showing("Network unreachable."); }));
+    ASSERT_TRUE(Engine::RunUntil([] { return Showing("Network unreachable."); }));
     EXPECT_TRUE(ConnectionChecker::OfflineMode);
     EXPECT_EQ(Shown()->ConfirmText->GetText(), "Retry");
     Click(Shown()->CancelButton->GetObject());
-    ASSERT_TRUE(Until(InMain));
+    ASSERT_TRUE(Engine::RunUntil(InMain));
     EXPECT_FALSE(Auth::User);
     EXPECT_EQ(events, std::vector<std::string>{"GUEST_LOG_IN"});
 }
 
 TEST_F(LoginFlow, StoppingTheStandInSwitchesOfflineWithinSixSecondsAndShowsThePopUpOnce) {
     Boot();
-    ASSERT_TRUE(Until(FormReady));
+    ASSERT_TRUE(Engine::RunUntil(FormReady));
     SignIn("alice@example.com", kPassword);
-    ASSERT_TRUE(Until(InMain));
-    ASSERT_TRUE(Until([] { return ConnectionChecker::LastCheckOK; }));
+    ASSERT_TRUE(Engine::RunUntil(InMain));
+    ASSERT_TRUE(Engine::RunUntil([] { return ConnectionChecker::LastCheckOK; }));
     EXPECT_FALSE(ConnectionChecker::OfflineMode);
 
     int opened = 0;
     PopUpController::OnPanelSet.Add(HandlerKey::Of(&opened), [&](bool open) { opened += open; });
     StopServer();
     const double stopped = Time::Now();
-    ASSERT_TRUE(Until([] { return ConnectionChecker::OfflineMode; }));
+    ASSERT_TRUE(Engine::RunUntil([] { return ConnectionChecker::OfflineMode; }));
     EXPECT_LE(Time::Now() - stopped, 6.5);
-    ASSERT_TRUE(Until([] { return PopUpController::IsActive(); }));
+    ASSERT_TRUE(Engine::RunUntil([] { return PopUpController::IsActive(); }));
     Object* popUp = PopUpController::Instance->Current();
     ASSERT_NE(popUp, nullptr);
     ASSERT_NE(popUp->GetComponent<OfflineModePopup>(), nullptr);
     const double shownAt = Time::Now();
-    Until([&] { return Time::Now() - shownAt > 12; });
+    Engine::RunUntil([&] { return Time::Now() - shownAt > 12; });
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(ConnectionChecker::LastCheckOK);
 
     // OK reloads the main scene; the stand-in coming back does not end offline mode.
     const auto serial = SceneManager::GetActiveScene().serial;
     Click(popUp->Find("Panel/OkButton"));
-    ASSERT_TRUE(Until([&] { return SceneManager::GetActiveScene().serial != serial; }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return SceneManager::GetActiveScene().serial != serial; }));
     EXPECT_TRUE(InMain());
     StartServer();
-    ASSERT_TRUE(Until([] { return ConnectionChecker::LastCheckOK; }));
+    ASSERT_TRUE(Engine::RunUntil([] { return ConnectionChecker::LastCheckOK; }));
     EXPECT_TRUE(ConnectionChecker::OfflineMode);
 }
 

@@ -10,7 +10,6 @@
 #include "platform/settings/ProtectedStorage.h"
 
 using namespace lv;
-using lv::test::Frames;
 using Error = lv::Auth::Error;
 
 namespace {
@@ -66,7 +65,7 @@ protected:
     Error LogIn(const std::string& email = "u@example.com", const std::string& pass = "pw", bool remember = false) {
         std::optional<Error> result;
         auth->LogIn(email, pass, remember, [&](Error e) { result = e; });
-        EXPECT_TRUE(Frames([&] { return result.has_value(); }));
+        EXPECT_TRUE(Engine::RunUntil([&] { return result.has_value(); }));
         return result.value_or(Error::None);
     }
     std::vector<Seen> Requests() {
@@ -173,7 +172,7 @@ TEST_F(IdentityAnswers, ARememberedTokenIsTriedBeforeItIsRenewed) {
     ProtectedStorage::Store(Auth::UserKey, R"({"localId":"u1","idToken":"t1","refreshToken":"r1","expiresIn":"5"})");
     std::optional<Error> result;
     auth->TryAutoLogin([&](Error e) { result = e; });
-    ASSERT_TRUE(Frames([&] { return result.has_value(); }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return result.has_value(); }));
     EXPECT_EQ(*result, Error::None);
     EXPECT_EQ(CountPath("/v1/token"), 0);
     ASSERT_TRUE(Auth::User);
@@ -186,8 +185,8 @@ TEST_F(IdentityAnswers, ASignInStopsACatalogueReadWhoseCallersTheNextReadAnswers
     int first = 0, second = 0;
     Database::GetExperiences([&](const FbDatabase::Experiences&) { ++first; });
     ASSERT_EQ(LogIn(), Error::None);
-    lv::test::IdleFrames(5);
+    Engine::RunFrames(5);
     EXPECT_EQ(first, 0);
     Database::GetExperiences([&](const FbDatabase::Experiences&) { ++second; });
-    ASSERT_TRUE(Frames([&] { return first == 1 && second == 1; }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return first == 1 && second == 1; }));
 }

@@ -92,14 +92,14 @@ protected:
     Auth::Error LogIn(const std::string& email, const std::string& pass, bool remember = false) {
         std::optional<Auth::Error> result;
         auth->LogIn(email, pass, remember, [&](Auth::Error e) { result = e; });
-        EXPECT_TRUE(Frames([&] { return result.has_value(); }, 20)) << "sign-in did not finish";
+        EXPECT_TRUE(Engine::RunUntil([&] { return result.has_value(); }, 20)) << "sign-in did not finish";
         return result.value_or(Auth::Error::Other);
     }
 
     Auth::Error AutoLogIn() {
         std::optional<Auth::Error> result;
         auth->TryAutoLogin([&](Auth::Error e) { result = e; });
-        EXPECT_TRUE(Frames([&] { return result.has_value(); }, 40)) << "automatic sign-in did not finish";
+        EXPECT_TRUE(Engine::RunUntil([&] { return result.has_value(); }, 40)) << "automatic sign-in did not finish";
         return result.value_or(Auth::Error::None);
     }
 
@@ -114,7 +114,7 @@ protected:
 
     // Runs frames until no request is in flight.
     static bool Settle(double seconds = 20) {
-        return Frames([] { return HttpClient::ActiveCount() == 0; }, seconds);
+        return Engine::RunUntil([] { return HttpClient::ActiveCount() == 0; }, seconds);
     }
 };
 

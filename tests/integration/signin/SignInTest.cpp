@@ -5,8 +5,6 @@
 #include "platform/settings/ProtectedStorage.h"
 
 using namespace lv;
-using lv::test::Frames;
-using lv::test::IdleFrames;
 using Error = lv::Auth::Error;
 
 namespace {
@@ -40,7 +38,7 @@ TEST_F(SignIn, ASuccessfulSignInMakesTheRecordTheUserAndTellsEveryoneOnce) {
     EXPECT_EQ(TextOf(events[0], "brand"), "demo");
     // Without remember-me an earlier remembered answer is left as it was.
     EXPECT_EQ(ProtectedStorage::Load(Auth::UserKey), R"({"localId":"earlier"})");
-    IdleFrames(5);
+    Engine::RunFrames(5);
     EXPECT_EQ(logins, 1);
 }
 
@@ -175,7 +173,7 @@ TEST_F(SignIn, ASignedInPlaylistLivesInTheUsersRecordOnly) {
         for (const auto& a : list) ids.push_back(*a.Id);
         got = true;
     });
-    ASSERT_TRUE(Frames([&] { return got; }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return got; }));
     EXPECT_EQ(ids, (std::vector<std::string>{"y", "x"}));
 
     const auto catalogue = Database::LoadedExperiences();
@@ -192,7 +190,7 @@ TEST_F(SignIn, AGuestsPlaylistNeverGoesToTheCloud) {
     const auto catalogue = Load();
     Database::SetPlaylist({catalogue->AudioDict->at("x")});
     EXPECT_EQ(HttpClient::ActiveCount(), 0u);
-    IdleFrames(5);
+    Engine::RunFrames(5);
     EXPECT_EQ(Node({}), before);
     EXPECT_EQ(Settings::GetString(Database::PlaylistKey), R"(["x"])");
 }
@@ -207,13 +205,13 @@ TEST_F(SignIn, AnExpiredTokenIsRenewedOnceAndTheRequestRetried) {
     device.nickname = "Lounge";
     bool written = false;
     Database::SetDevice(device, [&] { written = true; });
-    ASSERT_TRUE(Frames([&] { return written; }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return written; }));
     EXPECT_EQ(AliceNode({"activeDevices", "headset-1", "nickname"}), "Lounge");
     EXPECT_NE(Auth::Session()->IdToken(), first);
 
     std::optional<Device> read;
     Database::GetDevice("headset-1", [&](Device d) { read = d; });
-    ASSERT_TRUE(Frames([&] { return read.has_value(); }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return read.has_value(); }));
     EXPECT_EQ(read->nickname, "Lounge");
 }
 
@@ -226,7 +224,7 @@ TEST_F(SignIn, ATokenThatCannotBeRenewedFailsTheRequestWithoutLooping) {
     bool written = false;
     Database::SetDevice(device, [&] { written = true; });
     ASSERT_TRUE(Settle());
-    IdleFrames(10);
+    Engine::RunFrames(10);
     EXPECT_FALSE(written);
     EXPECT_TRUE(AliceNode({"activeDevices"}).is_null());
     EXPECT_EQ(HttpClient::ActiveCount(), 0u);
@@ -242,14 +240,14 @@ TEST_F(SignIn, AnotherUsersNodesRefuseThisUsersToken) {
         other = std::move(u);
         answered = true;
     });
-    ASSERT_TRUE(Frames([&] { return answered; }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return answered; }));
     EXPECT_FALSE(other);
 
     std::optional<long> status;
     Endpoint::UsersFirebase().Child("user_database").Child(bob.localId).Child("AudioPlaylist")
         .WithAuth(Auth::Session())
         .SetRawJsonValue(R"(["stolen"])", [&] { status = 200; }, [&](const DatabaseError& e) { status = e.status; });
-    ASSERT_TRUE(Frames([&] { return status.has_value(); }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return status.has_value(); }));
     EXPECT_EQ(*status, 401);
     EXPECT_TRUE(Node({"user_database", bob.localId, "AudioPlaylist"}).is_null());
 }
@@ -268,7 +266,7 @@ TEST_F(SignIn, HostileDeviceIdsNeverAddressAnotherNode) {
         Database::SetDeviceContentState(device);
         Database::GetDevice(id, [&](Device) { called = true; });
         EXPECT_EQ(HttpClient::ActiveCount(), 0u) << id;  // refused before anything is sent
-        IdleFrames(5);
+        Engine::RunFrames(5);
         EXPECT_FALSE(called) << id;
     }
     EXPECT_EQ(Node({}), before);
@@ -297,12 +295,12 @@ TEST_F(SignIn, DeviceTimesAreSecondsOfTheDay) {
 TEST_F(SignIn, TheConnectivityTestReadsTheContentProject) {
     std::optional<bool> up;
     Database::CheckInternet([&](bool ok) { up = ok; });
-    ASSERT_TRUE(Frames([&] { return up.has_value(); }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return up.has_value(); }));
     EXPECT_TRUE(*up);
     server->Stop();
     std::optional<bool> down;
     Database::CheckInternet([&](bool ok) { down = ok; });
-    ASSERT_TRUE(Frames([&] { return down.has_value(); }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return down.has_value(); }));
     EXPECT_FALSE(*down);
 }
 
@@ -321,7 +319,7 @@ TEST_F(SignIn, ARememberedAnswerWithAHostileIdAddressesNoNode) {
         device.deviceId = "d1";
         Database::SetDevice(device);
         EXPECT_EQ(HttpClient::ActiveCount(), 0u) << id;
-        IdleFrames(5);
+        Engine::RunFrames(5);
     }
     EXPECT_EQ(Node({}), before);
 }

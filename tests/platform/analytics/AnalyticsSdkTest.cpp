@@ -73,15 +73,10 @@ protected:
     static void Event(const std::string& name, std::optional<std::string> email = std::nullopt) {
         AnalyticsSdk::OpenEvent(name).AddText("email", std::move(email)).AddBool("editor", false).End();
     }
-    // Frames until no upload runs (bounded by wall-clock time).
+    // At least one frame, then frames until no upload runs.
     static bool Settle(double seconds = 10) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        do {
-            Engine::Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            if (std::chrono::steady_clock::now() > end) return false;
-        } while (AnalyticsSdk::Uploading());
-        return true;
+        Engine::Frame();
+        return Engine::RunUntil([] { return !AnalyticsSdk::Uploading(); }, seconds);
     }
     static std::vector<std::string> Names() {
         std::vector<std::string> out;
@@ -157,9 +152,8 @@ TEST_F(AnalyticsSdkTest, AFailedUploadDropsNothingAndIsTriedAgainLater) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B"}));
 
     collector.Answer(200);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!AnalyticsSdk::QueuedLines().empty() && std::chrono::steady_clock::now() < end) Settle();
-    EXPECT_TRUE(AnalyticsSdk::QueuedLines().empty());
+    // The retry pause runs on the wall clock.
+    EXPECT_TRUE(Engine::RunUntil([] { return AnalyticsSdk::QueuedLines().empty() && !AnalyticsSdk::Uploading(); }, 15));
     const auto bodies = collector.Bodies();
     ASSERT_GE(bodies.size(), 2u);
     EXPECT_EQ(json::parse(bodies.back())["events"].size(), 2u);

@@ -14,7 +14,6 @@
 #include "platform/http/LoopbackServer.h"
 
 using namespace lv;
-using lv::test::FrameUntil;
 using lv::test::LoopbackServer;
 using lv::test::WaitFor;
 
@@ -126,7 +125,7 @@ TEST_F(HttpTest, GetTextIntoTheDefaultBuffer) {
     });
     req->Send();
     EXPECT_FALSE(req->IsDone());
-    ASSERT_TRUE(FrameUntil([&] { return req->IsDone(); }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return req->IsDone(); }));
     EXPECT_EQ(req->Result(), HttpResult::Success);
     EXPECT_EQ(req->ResponseCode(), 200);
     EXPECT_EQ(req->Text(), "hello");
@@ -150,7 +149,7 @@ TEST_F(HttpTest, HandlerGetsLengthThenChunksThenCompleteInsideTheFrame) {
 
     // The server holds back the second half, so the first half is all there is for now.
     const size_t half = big.size() / 2;
-    ASSERT_TRUE(FrameUntil([&] { return req->DownloadedBytes() >= half; }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return req->DownloadedBytes() >= half; }));
     EXPECT_EQ(req->DownloadedBytes(), half);
     EXPECT_EQ(req->ContentLength(), static_cast<int64_t>(big.size()));
     EXPECT_FLOAT_EQ(req->DownloadProgress(), static_cast<float>(half) / static_cast<float>(big.size()));
@@ -158,7 +157,7 @@ TEST_F(HttpTest, HandlerGetsLengthThenChunksThenCompleteInsideTheFrame) {
 
     release = true;
     float last = req->DownloadProgress();
-    ASSERT_TRUE(FrameUntil([&] {
+    ASSERT_TRUE(Engine::RunUntil([&] {
         EXPECT_GE(req->DownloadProgress(), last);
         last = req->DownloadProgress();
         return req->IsDone();
@@ -186,7 +185,7 @@ TEST_F(HttpTest, ProgressWithoutALengthOrFromTheHandler) {
     counted->SetDownloadHandler(own);
     chunked->Send();
     counted->Send();
-    ASSERT_TRUE(FrameUntil([&] { return chunked->DownloadedBytes() >= 5 && counted->DownloadedBytes() > 0; }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return chunked->DownloadedBytes() >= 5 && counted->DownloadedBytes() > 0; }));
     EXPECT_EQ(chunked->ContentLength(), -1);
     EXPECT_FLOAT_EQ(chunked->DownloadProgress(), 0.f);
 
@@ -196,7 +195,7 @@ TEST_F(HttpTest, ProgressWithoutALengthOrFromTheHandler) {
         EXPECT_FLOAT_EQ(counted->DownloadProgress(), shown) << reported;
     }
     release = true;
-    ASSERT_TRUE(FrameUntil([&] { return chunked->IsDone() && counted->IsDone(); }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return chunked->IsDone() && counted->IsDone(); }));
     EXPECT_EQ(chunked->Text(), "firstsecond");
     EXPECT_FLOAT_EQ(chunked->DownloadProgress(), 1.f);
     EXPECT_FLOAT_EQ(counted->DownloadProgress(), 1.f);
@@ -229,7 +228,7 @@ TEST_F(HttpTest, FailuresAreReportedByKind) {
         bool called = false;
         req->SetOnComplete([&](HttpRequest&) { called = true; });
         req->Send();
-        ASSERT_TRUE(FrameUntil([&] { return req->IsDone(); })) << c.url;
+        ASSERT_TRUE(Engine::RunUntil([&] { return req->IsDone(); })) << c.url;
         EXPECT_EQ(req->Result(), c.result) << c.url << " " << req->Error();
         EXPECT_EQ(req->ResponseCode(), c.code) << c.url;
         EXPECT_FALSE(req->Error().empty()) << c.url;
@@ -257,7 +256,7 @@ TEST_F(HttpTest, FormFieldsArriveUrlEncodedInOrder) {
     };
     auto req = HttpRequest::PostForm(srv.Url("/form"), fields);
     req->Send();
-    ASSERT_TRUE(FrameUntil([&] { return req->IsDone(); }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return req->IsDone(); }));
     ASSERT_EQ(req->Result(), HttpResult::Success) << req->Error();
     std::lock_guard lock(m);
     EXPECT_EQ(contentType, "application/x-www-form-urlencoded");
@@ -293,7 +292,7 @@ TEST_F(HttpTest, JsonBodiesWithHeadersAndMethod) {
     auto put = HttpRequest::Put(srv.Url("/json"), "[1,2]", "application/json");
     post->Send();
     put->Send();
-    ASSERT_TRUE(FrameUntil([&] { return post->IsDone() && put->IsDone(); }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return post->IsDone() && put->IsDone(); }));
     EXPECT_EQ(post->Result(), HttpResult::Success);
     EXPECT_EQ(put->Result(), HttpResult::Success);
     std::lock_guard lock(m);
@@ -310,7 +309,7 @@ TEST_F(HttpTest, RedirectsAreFollowedForGetOnly) {
     auto post = HttpRequest::Post(srv.Url("/redirect"), "x", "text/plain");
     get->Send();
     post->Send();
-    ASSERT_TRUE(FrameUntil([&] { return get->IsDone() && post->IsDone(); }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return get->IsDone() && post->IsDone(); }));
     EXPECT_EQ(get->ResponseCode(), 200);
     EXPECT_EQ(get->Text(), "hello");
     EXPECT_EQ(post->ResponseCode(), 302);
@@ -328,7 +327,7 @@ TEST_F(HttpTest, ReadsLocalFiles) {
     auto escaped = HttpRequest::Get(FileUrl(odd.string()));
     joined->Send();
     escaped->Send();
-    ASSERT_TRUE(FrameUntil([&] { return joined->IsDone() && escaped->IsDone(); }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return joined->IsDone() && escaped->IsDone(); }));
     std::filesystem::remove_all(dir);
     EXPECT_EQ(joined->Result(), HttpResult::Success) << joined->Error();
     EXPECT_EQ(joined->Text(), big);
@@ -344,7 +343,7 @@ TEST_F(HttpTest, AbortMidTransferStopsEverything) {
     bool called = false;
     req->SetOnComplete([&](HttpRequest&) { called = true; });
     req->Send();
-    ASSERT_TRUE(FrameUntil([&] { return req->DownloadedBytes() > 0; }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return req->DownloadedBytes() > 0; }));
     req->Abort();
     EXPECT_TRUE(req->IsDone());
     EXPECT_EQ(req->Result(), HttpResult::Aborted);
@@ -368,7 +367,7 @@ TEST_F(HttpTest, HandlerThatRefusesDataAbortsWithACompletion) {
     HttpResult seen = HttpResult::InProgress;
     req->SetOnComplete([&](HttpRequest& r) { seen = r.Result(); });
     req->Send();
-    ASSERT_TRUE(FrameUntil([&] { return req->IsDone(); }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return req->IsDone(); }));
     EXPECT_EQ(req->Result(), HttpResult::Aborted);
     EXPECT_EQ(seen, HttpResult::Aborted);
     EXPECT_EQ(HttpClient::ActiveCount(), 0u);
@@ -384,7 +383,7 @@ TEST_F(HttpTest, ReleasedOrResetRequestsAreCleanedUpWithoutCallbacks) {
         req->SetDownloadHandler(rec);
         req->SetOnComplete([&called](HttpRequest&) { called = true; });
         req->Send();
-        ASSERT_TRUE(FrameUntil([&] { return req->DownloadedBytes() > 0; }));
+        ASSERT_TRUE(Engine::RunUntil([&] { return req->DownloadedBytes() > 0; }));
     }
     EXPECT_EQ(HttpClient::ActiveCount(), 0u);
     EXPECT_TRUE(handler.expired());
@@ -395,14 +394,14 @@ TEST_F(HttpTest, ReleasedOrResetRequestsAreCleanedUpWithoutCallbacks) {
     auto stale = HttpRequest::Get(srv.Url("/halves"));
     stale->SetOnComplete([&called](HttpRequest&) { called = true; });
     stale->Send();
-    ASSERT_TRUE(FrameUntil([&] { return stale->DownloadedBytes() > 0; }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return stale->DownloadedBytes() > 0; }));
     Engine::Reset();
     EXPECT_EQ(stale->Result(), HttpResult::Aborted);
     EXPECT_EQ(HttpClient::ActiveCount(), 0u);
 
     auto fresh = HttpRequest::Get(srv.Url("/text"));
     fresh->Send();
-    ASSERT_TRUE(FrameUntil([&] { return fresh->IsDone(); }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return fresh->IsDone(); }));
     EXPECT_EQ(fresh->Text(), "hello");
     EXPECT_FALSE(called);
 }
@@ -416,7 +415,7 @@ TEST_F(HttpTest, RequestCanKeepItselfAliveThroughItsCallback) {
         req->SetOnComplete([req, &text](HttpRequest& r) { text = r.Text(); });
         req->Send();
     }
-    ASSERT_TRUE(FrameUntil([&] { return !text.empty(); }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return !text.empty(); }));
     EXPECT_EQ(text, "hello");
     EXPECT_TRUE(weak.expired()) << "the cycle ends with the request";
 }
@@ -439,7 +438,7 @@ TEST_F(HttpTest, DecodesImages) {
     b->SetDownloadHandler(notImage);
     a->Send();
     b->Send();
-    ASSERT_TRUE(FrameUntil([&] { return a->IsDone() && b->IsDone(); }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return a->IsDone() && b->IsDone(); }));
     ASSERT_NE(image->GetTexture(), nullptr);
     EXPECT_EQ(image->GetTexture()->width, 3);
     EXPECT_EQ(image->GetTexture()->height, 2);

@@ -76,19 +76,6 @@ private:
     size_t _released = 0;
 };
 
-// Runs frames, `pause` apart on the wall clock, until `done` holds, for at most `seconds` of
-// wall-clock time.
-inline bool FrameUntil(const std::function<bool()>& done, double seconds = 10,
-                       std::chrono::microseconds pause = std::chrono::microseconds(500)) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end) return false;
-        Engine::Frame();
-        std::this_thread::sleep_for(pause);
-    }
-    return true;
-}
-
 // Waits (bounded) on a flag set by another thread.
 template <class Pred> bool WaitFor(Pred pred, double seconds = 5) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

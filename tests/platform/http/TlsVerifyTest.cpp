@@ -64,7 +64,7 @@ TEST(HttpTls, RefusesAServerItCannotVerify) {
 
     auto req = HttpRequest::Get("https://127.0.0.1:" + std::to_string(port) + "/secret");
     req->Send();
-    EXPECT_TRUE(test::FrameUntil([&] { return req->IsDone(); }));
+    EXPECT_TRUE(Engine::RunUntil([&] { return req->IsDone(); }));
     EXPECT_EQ(req->Result(), HttpResult::ConnectionError);
     EXPECT_NE(req->Error().find("certificate"), std::string::npos) << req->Error();
     EXPECT_EQ(req->Text(), "");

@@ -151,6 +151,7 @@ TEST_F(MediaPlayerTest, SeeksRaiseStartAndFinishInOrderAndClamp) {
     EventLog log;
     log.Attach(*p);
     ASSERT_TRUE(OpenPaused(*p, path));
+    ASSERT_TRUE(RunUntilReal([&] { return log.Count(MediaEvent::FirstFrameReady) == 1; }));
     const double duration = p->DurationMs();
     struct Case { bool fast; double to, expect; };
     const Case cases[] = {{false, 1500, 1500}, {true, 700, 700}, {false, -300, 0}, {false, 1e9, duration}};

@@ -34,16 +34,9 @@ protected:
     // Exactly that many seconds of simulated frames.
     static void RunSeconds(double seconds) { Engine::RunFrames(static_cast<int>(std::lround(seconds / kStep))); }
 
-    // Runs frames until the predicate holds, giving the worker threads real time between
-    // frames; bounded by wall time.
+    // Frames until the predicate holds (the frames wait for the player's threads).
     static bool RunUntilReal(const std::function<bool()>& pred, double seconds = 30) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!pred()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            Engine::Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return Engine::RunUntil(pred, seconds);
     }
 
     // Opens paused and waits until the player has opened (or failed).

@@ -13,7 +13,6 @@
 #include "platform/rtdb/DatabaseReference.h"
 
 using namespace lv;
-using lv::test::FrameUntil;
 using lv::test::LoopbackServer;
 
 namespace {
@@ -85,7 +84,7 @@ TEST_F(RtdbTest, GetSendsTheNodeAddressAndHandsBackTheRawJson) {
     std::string value;
     Root().Child("user_database").Child("u 1").Get([&](const std::string& json) { value = json; },
                                                    [](const DatabaseError& e) { ADD_FAILURE() << e.message; });
-    ASSERT_TRUE(FrameUntil([&] { return !value.empty(); }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return !value.empty(); }));
     EXPECT_EQ(value, "{\"a\":1}");
     const auto seen = Seen();
     ASSERT_EQ(seen.size(), 1u);
@@ -112,7 +111,7 @@ TEST_F(RtdbTest, SetPostsJsonWithTheMethodOverride) {
         received.clear();
         bool done = false;
         c.set(node, [&] { done = true; });
-        ASSERT_TRUE(FrameUntil([&] { return done; })) << c.body;
+        ASSERT_TRUE(Engine::RunUntil([&] { return done; })) << c.body;
         const auto seen = Seen();
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0].method, "POST");
@@ -163,13 +162,13 @@ TEST_F(RtdbTest, FailuresReachTheFailureHandler) {
         });
         std::optional<DatabaseError> error;
         Root().Child("Experiences").Get([](const std::string&) { ADD_FAILURE(); }, [&](const DatabaseError& e) { error = e; });
-        ASSERT_TRUE(FrameUntil([&] { return error.has_value(); })) << c.status;
+        ASSERT_TRUE(Engine::RunUntil([&] { return error.has_value(); })) << c.status;
         EXPECT_EQ(error->status, c.expectStatus);
         EXPECT_EQ(error->message, c.expectMessage);
     }
     std::optional<DatabaseError> error;
     gone.Get([](const std::string&) { ADD_FAILURE(); }, [&](const DatabaseError& e) { error = e; });
-    ASSERT_TRUE(FrameUntil([&] { return error.has_value(); }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return error.has_value(); }));
     EXPECT_EQ(error->result, HttpResult::ConnectionError);
     EXPECT_EQ(error->status, 0);
 
@@ -184,7 +183,7 @@ TEST_F(RtdbTest, FailuresReachTheFailureHandler) {
     DatabaseReference::SetRequestTimeout(0.2);
     error.reset();
     Root().Child("Experiences").Get([](const std::string&) { ADD_FAILURE(); }, [&](const DatabaseError& e) { error = e; });
-    const bool failed = FrameUntil([&] { return error.has_value(); });
+    const bool failed = Engine::RunUntil([&] { return error.has_value(); });
     DatabaseReference::SetRequestTimeout(before);
     *release = true;
     ASSERT_TRUE(failed);
@@ -212,7 +211,7 @@ TEST_F(RtdbTest, TokenRidesAlongAndIsRenewedOnceOn401) {
     int values = 0, writes = 0;
     user.Get([&](const std::string& v) { values += v == "\"ok\""; }, [](const DatabaseError& e) { ADD_FAILURE() << e.message; });
     user.Child("AudioPlaylist").SetRawJsonValue("[]", [&] { ++writes; }, [](const DatabaseError& e) { ADD_FAILURE() << e.message; });
-    ASSERT_TRUE(FrameUntil([&] { return values == 1 && writes == 1; }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return values == 1 && writes == 1; }));
     EXPECT_EQ(renewals, 1);
     EXPECT_EQ(auth->IdToken(), "fresh+/=");
     auto seen = Seen();
@@ -227,7 +226,7 @@ TEST_F(RtdbTest, TokenRidesAlongAndIsRenewedOnceOn401) {
     nextToken = "still-bad";
     std::optional<DatabaseError> error;
     user.Get([](const std::string&) { ADD_FAILURE(); }, [&](const DatabaseError& e) { error = e; });
-    ASSERT_TRUE(FrameUntil([&] { return error.has_value(); }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return error.has_value(); }));
     EXPECT_EQ(error->status, 401);
     EXPECT_EQ(error->message, "Auth token is expired");
     EXPECT_EQ(renewals, 2);
@@ -238,7 +237,7 @@ TEST_F(RtdbTest, TokenRidesAlongAndIsRenewedOnceOn401) {
     nextToken.reset();
     error.reset();
     user.Get([](const std::string&) { ADD_FAILURE(); }, [&](const DatabaseError& e) { error = e; });
-    ASSERT_TRUE(FrameUntil([&] { return error.has_value(); }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return error.has_value(); }));
     EXPECT_EQ(renewals, 3);
     EXPECT_EQ(Seen().size(), 1u);
 }
@@ -267,7 +266,7 @@ TEST_F(RtdbTest, ATokenAboutToExpireIsRenewedBeforeSending) {
         auth->SetIdToken(c.token, c.expiresIn);
         bool done = false;
         node.Get([&](const std::string&) { done = true; }, [](const DatabaseError& e) { ADD_FAILURE() << e.message; });
-        ASSERT_TRUE(FrameUntil([&] { return done; })) << c.token;
+        ASSERT_TRUE(Engine::RunUntil([&] { return done; })) << c.token;
         EXPECT_EQ(renewals, c.renewals) << c.token;
         const auto seen = Seen();
         ASSERT_EQ(seen.size(), 1u) << c.token;
@@ -289,12 +288,12 @@ TEST_F(RtdbTest, ARenewerThatNeverAnswersFailsTheRequestAndDoesNotBlockTheNext) 
     const auto node = Root().Child("user_database").Child("u1").WithAuth(auth);
     std::optional<DatabaseError> error;
     node.Get([](const std::string&) { ADD_FAILURE(); }, [&](const DatabaseError& e) { error = e; });
-    ASSERT_TRUE(FrameUntil([&] { return error.has_value(); }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return error.has_value(); }));
     EXPECT_EQ(error->status, 401);
 
     std::string value;
     node.Get([&](const std::string& v) { value = v; }, [](const DatabaseError& e) { ADD_FAILURE() << e.message; });
-    ASSERT_TRUE(FrameUntil([&] { return !value.empty(); }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return !value.empty(); }));
     EXPECT_EQ(value, "1");
     EXPECT_EQ(renewals, 2);
 }
@@ -318,7 +317,7 @@ TEST_F(RtdbTest, WritesToOneNodeArriveInOrder) {
     node.SetValue(1, [&] { done.push_back(1); });
     node.SetValue(2, [&] { done.push_back(2); });
     Root().Child("other").SetValue(3, [&] { done.push_back(3); });
-    ASSERT_TRUE(FrameUntil([&] { return done.size() == 3; }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return done.size() == 3; }));
     EXPECT_TRUE(secondWaited);
     EXPECT_FALSE(otherWaited);
     EXPECT_EQ(done, (std::vector<int>{3, 1, 2}));
