@@ -1,8 +1,13 @@
 #include "app/App.h"
 
+#include <filesystem>
 #include <ostream>
 
+#include <fmt/format.h>
+
 #include "app/AppCommands.h"
+#include "app/FramePacer.h"
+#include "app/WindowInput.h"
 #include "app/ScriptRunner.h"
 #include "data/Analytics.h"
 #include "data/BuildSettings.h"
@@ -35,7 +40,7 @@ WindowOptions WindowFor(const AppOptions& o, bool hidden) {
     WindowOptions w;
     w.formFactor = o.formFactor == "phone" ? FormFactor::Phone : FormFactor::VR;
     w.hidden = hidden;
-    w.title = "Lumivale";
+    w.title = "Lumivale";  // the brand's name once it is loaded
     return w;
 }
 
@@ -45,36 +50,6 @@ bool EnsureRenderer(std::string* why) {
     if (!Renderer::Init(WindowFor(g_options, true), why)) return false;
     Renderer::Install();
     return true;
-}
-
-Key KeyOf(WindowKey k) {
-    switch (k) {
-        case WindowKey::Escape: return Key::Escape;
-        case WindowKey::Enter: return Key::Enter;
-        case WindowKey::Up: return Key::Up;
-        case WindowKey::Down: return Key::Down;
-        case WindowKey::Left: return Key::Left;
-        case WindowKey::Right: return Key::Right;
-        case WindowKey::Space: return Key::Space;
-        case WindowKey::Backspace: return Key::Backspace;
-        case WindowKey::Tab: return Key::Tab;
-        case WindowKey::R: return Key::R;
-        case WindowKey::F1: return Key::F1;
-        default: return Key::Count;
-    }
-}
-
-// Window input into the polled device state.
-bool FeedInput(const WindowEvents& ev) {
-    XrDevice::Feed(ev);
-    for (const KeyEvent& k : ev.keys)
-        if (!k.repeat) Input::SetKey(KeyOf(k.key), k.down);
-    for (int b = 0; b < 3; ++b) Input::SetMouseButton(b, ev.mouseDown[b]);
-    for (const MouseButtonEvent& b : ev.buttons)
-        if (b.down) Input::SetMouseButton(b.button, true);  // a click shorter than a frame still counts
-    Input::SetMousePosition(ev.ScreenMouse());
-    Input::SetMousePresent(ev.mouseInside);
-    return !ev.quit;
 }
 
 ScriptHost MakeHost() {
@@ -113,6 +88,12 @@ bool Boot(const AppOptions& o, std::ostream& out) {
     if (!o.cacheDir.empty()) folders.cacheDir = o.cacheDir;
     if (!o.mediaDir.empty()) folders.mediaDir = o.mediaDir;
     Paths::Configure(folders);
+    // Brands, themes and the catalogue come from the media folder: name it when it is missing.
+    if (std::error_code ec; !std::filesystem::is_directory(Paths::MediaDir(), ec)) {
+        out << "The media folder " << Paths::MediaDir().string() << " does not exist"
+            << (o.mediaDir.empty() ? "" : " (--media-dir)") << std::endl;
+        return false;
+    }
 
     BrandManager::SetFormFactor(o.formFactor != "phone");
     std::string why;
@@ -133,14 +114,13 @@ bool Boot(const AppOptions& o, std::ostream& out) {
     // Headset: the 16:9 view; phone: portrait, in the phone layout's units.
     Ui::SetScreenSize(BrandManager::IsVR() ? Vec2{1920, 1080} : Vec2{1080, 1920});
     Ui::EnsureInstalled();
-    Engine::AddPhaseHandler(FramePhase::Input, [] { Input::BeginFrame(); });
     XrDevice::SetGazeOnly(o.gaze);
     XrDevice::SetDevelopment(o.dev);
     // Usage events: "editor" only in the development environment; queued durably in the
     // data folder (uploaded when an endpoint is configured).
     Analytics::Editor = o.dev;
     Analytics::Sink = &AnalyticsSdk::Send;
-    XrDevice::EnsureInstalled();
+    WindowInput::Install();
     // No mouse in a headless run: the view's centre (gaze) points, as on a headset.
     if (o.headless) Input::SetMousePresent(false);
 
@@ -173,12 +153,45 @@ void App::Quit(int code) {
 }
 bool App::QuitRequested() { return g_quit; }
 
+namespace {
+// The window's frame loop: input, the frame, then the pacing to the device's rate.
+int RunWindow(const AppOptions& o, std::ostream& out) {
+    Window* window = Renderer::GetWindow();
+    const std::string& name = BrandManager::Build().brand.Name;
+    const std::string title = name.empty() ? std::string("Lumivale") : name;
+    if (window) window->SetTitle(title);
+    FramePacer pacer(o.frameRate >= 0 ? o.frameRate : FramePacer::DeviceRate(o.formFactor != "phone"));
+    // --seconds ends the run; --screenshot is taken then (after a second of start-up by default).
+    const double until = o.seconds > 0 ? o.seconds : (o.screenshot.empty() ? 0 : 1.0);
+    int code = 0;
+    while (!g_quit) {
+        if (!WindowInput::Feed(Renderer::PumpEvents())) break;
+        Engine::Frame();
+        if (until > 0 && Time::Now() >= until) {
+            std::string why;
+            if (!o.screenshot.empty() && !Renderer::Screenshot(o.screenshot, &why)) {
+                out << "screenshot failed: " << why << std::endl;
+                code = 1;
+            }
+            break;
+        }
+        pacer.Wait();
+        if (o.dev && window && pacer.SecondPassed())
+            window->SetTitle(fmt::format("{} ({:.0f} fps)", title, pacer.FramesPerSecond()));
+    }
+    if (g_quit) code = g_quitCode;
+    return code;
+}
+}  // namespace
+
 int App::Run(const AppOptions& options, std::ostream& out) {
     g_options = options;
+    g_quit = false;
+    g_quitCode = 0;
     if (!options.headless) {
         std::string why;
         if (!Renderer::Init(WindowFor(options, false), &why)) {
-            out << "No display can be reached (" << why << "); try ./run.sh --headless" << std::endl;
+            out << "The window cannot be opened: " << why << ". Try ./run.sh --headless" << std::endl;
             return 2;
         }
     }
@@ -188,12 +201,8 @@ int App::Run(const AppOptions& options, std::ostream& out) {
     }
     if (Renderer::IsInitialized()) Renderer::Install();
     if (!options.headless) {
-        int code = 0;
-        while (!g_quit) {
-            if (!FeedInput(Renderer::PumpEvents())) break;
-            Engine::Frame();
-        }
-        if (g_quit) code = g_quitCode;
+        WindowInput::Reset();
+        const int code = RunWindow(options, out);
         Engine::Reset();
         MediaSystem::Shutdown();
         Renderer::Shutdown();
@@ -207,7 +216,6 @@ int App::Run(const AppOptions& options, std::ostream& out) {
     } else {
         // Let start-up settle: the bootstrap switches scene after its first frame.
         Engine::RunFor(options.seconds > 0 ? options.seconds : 1.0);
-        while (!g_quit && options.seconds > 0 && !options.dumpUi) Engine::Frame();
         if (options.dumpUi || (options.seconds <= 0 && options.screenshot.empty())) runner.Dump();
     }
     if (!options.screenshot.empty()) {

@@ -17,7 +17,8 @@ struct AppOptions {
     std::string dataDir, cacheDir, mediaDir;
     std::string play;          // VIDEO,MUSIC[,GUIDE]: start a scenic experience at once
     std::string settingsFile;  // build settings (cloud addresses); empty: the packaged default
-    double seconds = 0;        // headless without a script: app time to run before exiting
+    double seconds = 0;        // app time to run before exiting (0: until quit; headless: 1 s)
+    double frameRate = -1;     // window frames per second; -1: the device's (72 headset, 60 phone), 0: no limit
 };
 
 // Reads the command line into `o`; an exit code when the run should end at once (--help,

@@ -67,6 +67,8 @@ WindowKey Window::KeyFromSdl(int32_t k) {
         case SDLK_DELETE: return WindowKey::Delete;
         case SDLK_r: return WindowKey::R;
         case SDLK_F1: return WindowKey::F1;
+        case SDLK_HOME: return WindowKey::Home;
+        case SDLK_END: return WindowKey::End;
         case SDLK_LALT: return WindowKey::LeftAlt;
         case SDLK_RALT: return WindowKey::RightAlt;
         case SDLK_LSHIFT: return WindowKey::LeftShift;
@@ -80,7 +82,7 @@ WindowKey Window::KeyFromSdl(int32_t k) {
 const char* Window::KeyName(WindowKey key) {
     static const char* const names[] = {"", "escape", "enter", "up", "down", "left", "right", "space", "backspace",
                                         "tab", "delete", "r", "f1", "left alt", "right alt", "left shift",
-                                        "right shift", "left ctrl", "right ctrl"};
+                                        "right shift", "left ctrl", "right ctrl", "home", "end"};
     static_assert(std::size(names) == static_cast<size_t>(WindowKey::Count));
     const auto i = static_cast<size_t>(key);
     return i < std::size(names) ? names[i] : "";
@@ -133,7 +135,10 @@ bool Window::Open(const WindowOptions& options, std::string* why) {
         Close();
         return fail("OpenGL 3.3 is not available");
     }
-    SDL_GL_SetSwapInterval(options.hidden ? 0 : 1);
+    _vsync = !options.hidden && SDL_GL_SetSwapInterval(1) == 0;
+    if (options.hidden) SDL_GL_SetSwapInterval(0);
+    // Typed text arrives as text events (with the keyboard's layout applied).
+    if (!options.hidden) SDL_StartTextInput();
     SDL_GL_GetDrawableSize(win, &_width, &_height);
     if (_width <= 0 || _height <= 0) {
         _width = w;
@@ -155,6 +160,11 @@ void Window::Close() {
 
 void Window::MakeCurrent() {
     if (_window) SDL_GL_MakeCurrent(static_cast<SDL_Window*>(_window), static_cast<SDL_GLContext>(_context));
+}
+
+void Window::SetTitle(const std::string& title) {
+    _options.title = title;
+    if (_window) SDL_SetWindowTitle(static_cast<SDL_Window*>(_window), title.c_str());
 }
 
 void Window::Swap() {
@@ -179,9 +189,15 @@ WindowEvents Window::PumpEvents() {
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
-                ev.keys.push_back({KeyFromSdl(e.key.keysym.sym), e.key.keysym.sym, e.type == SDL_KEYDOWN, e.key.repeat != 0});
+                ev.keys.push_back({KeyFromSdl(e.key.keysym.sym), e.key.keysym.sym, e.type == SDL_KEYDOWN, e.key.repeat != 0, {}});
                 break;
-            case SDL_TEXTINPUT: ev.text += e.text.text; break;
+            case SDL_TEXTINPUT: {
+                KeyEvent typed;
+                typed.text = e.text.text;
+                ev.text += typed.text;
+                ev.keys.push_back(std::move(typed));
+                break;
+            }
             case SDL_MOUSEMOTION:
                 _mouse = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
                 ev.mouseDelta += Vec2{static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)};

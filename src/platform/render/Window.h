@@ -23,14 +23,17 @@ struct WindowOptions {
 
 enum class WindowKey : uint8_t {
     Unknown, Escape, Enter, Up, Down, Left, Right, Space, Backspace, Tab, Delete, R, F1,
-    LeftAlt, RightAlt, LeftShift, RightShift, LeftCtrl, RightCtrl, Count
+    LeftAlt, RightAlt, LeftShift, RightShift, LeftCtrl, RightCtrl, Home, End, Count
 };
 
+// A key going down or up, or (key Unknown, `text` set) characters typed, in the order the
+// window received them.
 struct KeyEvent {
     WindowKey key = WindowKey::Unknown;
     int32_t sdlKey = 0;  // SDL keycode, for keys without a name of ours
     bool down = false;
     bool repeat = false;
+    std::string text = {};  // typed characters, UTF-8
 };
 
 struct MouseButtonEvent {
@@ -44,7 +47,7 @@ struct WindowEvents {
     bool quit = false;
     std::vector<KeyEvent> keys;
     std::vector<MouseButtonEvent> buttons;
-    std::string text;           // typed text, UTF-8
+    std::string text;           // all typed text of the pump, UTF-8 (also in `keys`, in order)
     Vec2 mouse;                 // window pixels, origin top left
     Vec2 mouseDelta;            // motion since the last pump, window pixels (y down)
     bool mouseInside = false;   // the pointer is over the window
@@ -71,6 +74,9 @@ public:
 
     void MakeCurrent();
     void Swap();
+    void SetTitle(const std::string& title);
+    // Whether the driver took the swap interval of 1 (vsync); it may still not wait.
+    bool VsyncRequested() const { return _vsync; }
     WindowEvents PumpEvents();
 
     int Width() const { return _width; }   // drawable pixels
@@ -91,6 +97,7 @@ private:
     std::string _driver;
     bool _mouseDown[3] = {false, false, false};
     bool _mouseInside = false;
+    bool _vsync = false;
     Vec2 _mouse;
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/Object.h"
+#include "platform/engine/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DrawList.h"
 #include "platform/ui/Graphic.h"
@@ -27,6 +28,8 @@ struct PointerRec {
 struct EsState {
     std::map<int, PointerRec> pointers;
     Handle<Object> selected;
+    // Keyboard input and the frame from which on it is delivered.
+    std::vector<std::pair<uint64_t, KeyboardEvent>> keys;
     std::function<Vec3()> viewer;
 };
 // Never destroyed: the phase hooks may reset it during static destruction.
@@ -225,13 +228,38 @@ void EventSystem::RemovePointer(int id) {
 }
 
 void EventSystem::Process() {
-    if (ES().pointers.empty()) return;
-    // Changes made since the last frame are laid out before anything is hit.
-    Ui::RunLayout();
-    std::vector<std::pair<int, PointerState>> todo;
-    for (auto& [id, rec] : ES().pointers) todo.emplace_back(id, rec.state);
-    for (auto& [id, state] : todo)
-        if (ES().pointers.count(id)) ProcessPointer(id, state);
+    if (!ES().pointers.empty()) {
+        // Changes made since the last frame are laid out before anything is hit.
+        Ui::RunLayout();
+        std::vector<std::pair<int, PointerState>> todo;
+        for (auto& [id, rec] : ES().pointers) todo.emplace_back(id, rec.state);
+        for (auto& [id, state] : todo)
+            if (ES().pointers.count(id)) ProcessPointer(id, state);
+    }
+    std::vector<KeyboardEvent> due;
+    auto& keys = ES().keys;
+    while (!keys.empty() && keys.front().first <= Time::FrameCount()) {
+        due.push_back(std::move(keys.front().second));
+        keys.erase(keys.begin());
+    }
+    for (const KeyboardEvent& k : due) {
+        Object* target = Selected();
+        if (!target || !target->IsAlive() || !target->ActiveInHierarchy()) break;  // typing into nothing
+        Handle<Object> keep(target);
+        for (size_t i = 0; i < target->Components().size() && keep.Alive(); ++i) {
+            Component* c = target->Components()[i].get();
+            if (!c->IsAlive() || !c->IsActiveAndEnabled()) continue;
+            if (auto* h = dynamic_cast<IKeyboardHandler*>(c)) h->OnKeyboard(k);
+        }
+    }
+}
+
+void EventSystem::QueueKeyboard(KeyboardEvent e) {
+    Ui::EnsureInstalled();
+    // Fed between frames F and F+1: the pointer fed with it is pressed in F+1, taken up by the
+    // input modules late in F+1, processed in F+2, and a click that came within the same
+    // feed is released (clicked) in F+3.
+    ES().keys.emplace_back(Time::FrameCount() + 3, std::move(e));
 }
 
 void EventSystem::ProcessPointer(int id, const PointerState& state) {
@@ -268,6 +296,19 @@ void EventSystem::ProcessPointer(int id, const PointerState& state) {
     rec.prevPressed = state.pressed;
     rec.processing = false;
     if (rec.removeWhenDone) RemovePointer(id);
+}
+
+void EventSystem::Scroll(const PointerState& at) {
+    const auto hit = Raycast(at);
+    if (!hit || !hit->object.Get()) return;
+    PointerEventData d;
+    d.isRay = at.isRay;
+    d.position = at.position;
+    d.rayOrigin = at.origin;
+    d.rayDirection = at.direction;
+    d.scrollDelta = at.scroll;
+    d.current = *hit;
+    ExecuteHierarchy<IScrollHandler>(hit->object.Get(), d, &IScrollHandler::OnScroll);
 }
 
 Object* EventSystem::PointerOver(int id) {
@@ -310,6 +351,7 @@ std::optional<Vec3> EventSystem::ViewerPosition() {
 void EventSystem::Reset() {
     ES().pointers.clear();
     ES().selected.Reset();
+    ES().keys.clear();
     ES().viewer = nullptr;
 }
 

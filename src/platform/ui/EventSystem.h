@@ -35,6 +35,9 @@ public:
     static void RemovePointer(int id);
     // Processes every pointer once (the input phase calls it).
     static void Process();
+    // A wheel turned over a point without a pointer there (a phone's mouse with no finger
+    // down): the scroll handler under it gets it now.
+    static void Scroll(const PointerState& at);
     // Processes one pointer with the given state now.
     static void ProcessPointer(int id, const PointerState& state);
     static Object* PointerOver(int id);
@@ -49,6 +52,11 @@ public:
     // The selected object (the text field being typed into).
     static Object* Selected();
     static void SetSelected(Object* obj);
+    // Keyboard input for the selected object, fed between frames. It is delivered in the
+    // input phase once the pointers fed at the same time have been processed (the input
+    // modules take a pointer up late in a frame, and a press and release within one feed
+    // are a frame apart), so a click on a field followed at once by typing types into it.
+    static void QueueKeyboard(KeyboardEvent e);
 
     // Where the viewer's eye is, for aiming rays at world-space elements (Ui::Click).
     static void SetViewer(std::function<Vec3()> eyePosition);

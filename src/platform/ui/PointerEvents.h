@@ -4,6 +4,9 @@
 // object that handles them, from the object under the pointer up its parents; enter and
 // exit go to every object that the pointer starts or stops being over (the hit object and
 // its parents up to the one it was already over).
+#include <cstdint>
+#include <string>
+
 #include "platform/engine/Handle.h"
 #include "platform/engine/Math.h"
 
@@ -66,6 +69,19 @@ struct ISelectHandler {
     virtual ~ISelectHandler() = default;
     virtual void OnSelect() = 0;
     virtual void OnDeselect() = 0;
+};
+
+// Keyboard input for the selected object (the text field being edited): typed text, or one
+// editing key (held keys repeat).
+enum class EditKey : uint8_t { None, Backspace, Delete, Left, Right, Home, End, Enter, Tab };
+struct KeyboardEvent {
+    std::string text;  // UTF-8; empty for an editing key
+    EditKey key = EditKey::None;
+    bool shift = false;
+};
+struct IKeyboardHandler {
+    virtual ~IKeyboardHandler() = default;
+    virtual void OnKeyboard(const KeyboardEvent& e) = 0;
 };
 
 }  // namespace lv

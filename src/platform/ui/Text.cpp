@@ -61,9 +61,13 @@ Vec2 Text::EstimateSize(const std::string& text, float fontSize, FontStyle style
     return {width, static_cast<float>(lines) * fontSize * 1.2f};
 }
 
+Vec2 Text::Measure(const std::string& text, float fontSize, FontStyle style, float maxWidth) {
+    return CurrentMeasurer() ? CurrentMeasurer()(text, fontSize, style, maxWidth)
+                             : EstimateSize(text, fontSize, style, maxWidth);
+}
+
 Vec2 Text::PreferredTextSize(float maxWidth) const {
-    Vec2 s = CurrentMeasurer() ? CurrentMeasurer()(_text, _fontSize, _style, maxWidth)
-                               : EstimateSize(_text, _fontSize, _style, maxWidth);
+    Vec2 s = Measure(_text, _fontSize, _style, maxWidth);
     s.y *= lineSpacing;
     return s;
 }

@@ -39,6 +39,8 @@ public:
     using Measurer = std::function<Vec2(const std::string&, float, FontStyle, float)>;
     static void SetMeasurer(Measurer m);
     static Vec2 EstimateSize(const std::string& text, float fontSize, FontStyle style, float maxWidth);
+    // Any text's size with the measurer in use (line spacing 1).
+    static Vec2 Measure(const std::string& text, float fontSize, FontStyle style, float maxWidth = 0);
 
 
 private:

@@ -153,6 +153,7 @@ bool Ui::Type(Object* field, std::string_view text, bool submit) {
     auto* f = field ? field->GetComponent<InputField>() : nullptr;
     if (!f) return false;
     if (!Click(field).reached || !f->IsFocused()) return false;
+    f->SetCaretPosition(f->GetText().size());  // after what is there, wherever the click put the cursor
     f->TypeText(text);
     if (submit) f->Submit();
     return true;

@@ -87,8 +87,9 @@ public:
     // Where Click aims for this element (false when it is not on an active canvas).
     static bool AimAt(Object* target, PointerState& out);
 
-    // Clicks a text field and types into it as a user would, then submits (Enter) when asked;
-    // false when the click does not reach the field or it takes no typing.
+    // Clicks a text field and types into it as a user would (after what it holds), then
+    // submits (Enter) when asked; false when the click does not reach the field or it takes
+    // no typing.
     static bool Type(Object* field, std::string_view text, bool submit = true);
 
     // The pointer's position in `rt`'s local space (a screen point on a screen-space canvas,

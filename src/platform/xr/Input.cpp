@@ -59,6 +59,8 @@ void Input::BeginFrame() {
         _released[i] = (was && !_down[i]) || (_queuedRelease[i] && _pressed[i] && !_down[i]);
         _queuedPress[i] = _queuedRelease[i] = false;
     }
+    _scroll = _scrollQueued;
+    _scrollQueued = {};
     for (int b = 0; b < 3; ++b) {
         _mousePressed[b] = _mouseTarget[b] && !_mouseDown[b];
         _mouseReleased[b] = !_mouseTarget[b] && _mouseDown[b];
@@ -74,6 +76,7 @@ void Input::Reset() {
     std::fill(std::begin(_queuedRelease), std::end(_queuedRelease), false);
     std::fill(std::begin(_target), std::end(_target), false);
     for (int b = 0; b < 3; ++b) _mouseDown[b] = _mousePressed[b] = _mouseReleased[b] = _mouseTarget[b] = false;
+    _scroll = _scrollQueued = {};
 }
 
 }  // namespace lv

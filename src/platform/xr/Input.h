@@ -20,6 +20,8 @@ public:
     static bool GetMouseButton(int button);
     static bool GetMouseButtonUp(int button);
     static Vec2 MousePosition() { return _mouse; }
+    // Wheel steps this frame (y > 0: away from the user).
+    static Vec2 MouseScrollDelta() { return _scroll; }
     static bool MousePresent() { return _mousePresent; }
 
     // Feeding (window events, driver). Presses queued now are seen in the next frame.
@@ -28,6 +30,7 @@ public:
     static void SetMouseButton(int button, bool down);
     static void SetMousePosition(Vec2 p) { _mouse = p; }
     static void SetMousePresent(bool present) { _mousePresent = present; }
+    static void AddMouseScroll(Vec2 steps) { _scrollQueued += steps; }
     // Name as the driver writes it ("escape", "enter", "up", …); Key::Count when unknown.
     static Key KeyFromName(std::string_view name);
 
@@ -41,6 +44,7 @@ private:
     static inline bool _queuedPress[kKeys]{}, _queuedRelease[kKeys]{}, _target[kKeys]{};
     static inline bool _mouseDown[3]{}, _mousePressed[3]{}, _mouseReleased[3]{}, _mouseTarget[3]{};
     static inline Vec2 _mouse{};
+    static inline Vec2 _scroll{}, _scrollQueued{};
     static inline bool _mousePresent = true;
 };
 

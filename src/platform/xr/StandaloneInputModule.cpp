@@ -14,7 +14,15 @@ void StandaloneInputModule::Awake() { XrDevice::EnsureInstalled(); }
 void StandaloneInputModule::Feed() {
     PointerState s;
     if (touchMode) {
-        if (PhoneInput::TouchCount() == 0) return;
+        if (PhoneInput::TouchCount() == 0) {
+            // No finger down: a mouse wheel still scrolls what is under the mouse.
+            if (Input::MouseScrollDelta() != Vec2{} && Input::MousePresent()) {
+                s.position = Input::MousePosition();
+                s.scroll = Input::MouseScrollDelta();
+                EventSystem::Scroll(s);
+            }
+            return;
+        }
         const Touch t = PhoneInput::GetTouch(0);
         s.position = t.position;
         s.pressed = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
@@ -27,6 +35,7 @@ void StandaloneInputModule::Feed() {
         s.position = Input::MousePosition();
         s.pressed = Input::GetMouseButton(0);
     }
+    s.scroll = Input::MouseScrollDelta();
     if (!EventSystem::Raycast(s.position))
         if (Camera* cam = Camera::Main()) {
             const Ray r = cam->ScreenPointToRay(s.position, Canvas::ScreenSize());

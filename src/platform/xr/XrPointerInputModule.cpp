@@ -20,6 +20,7 @@ void XrPointerInputModule::Feed() {
     s.origin = ray->Position();
     s.direction = ray->Forward();
     s.pressed = Input::GetMouseButton(0);
+    s.scroll = Input::MouseScrollDelta();
     EventSystem::SetPointer(kPointerId, s);
 
     if (Object* c = cursor.Get()) {

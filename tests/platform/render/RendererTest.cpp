@@ -544,10 +544,13 @@ TEST_F(RendererTest, PumpedEventsCarryKeysButtonsWheelTextAndQuit) {
     push(e);
 
     WindowEvents ev = Renderer::PumpEvents();
-    ASSERT_EQ(ev.keys.size(), 2u);
+    ASSERT_EQ(ev.keys.size(), 3u);
     EXPECT_EQ(ev.keys[0].key, WindowKey::Escape);
     EXPECT_TRUE(ev.keys[0].down);
     EXPECT_FALSE(ev.keys[1].down);
+    // Typed text keeps its place among the keys.
+    EXPECT_EQ(ev.keys[2].key, WindowKey::Unknown);
+    EXPECT_EQ(ev.keys[2].text, "h\xC3\xA9");
     ASSERT_EQ(ev.buttons.size(), 1u);
     EXPECT_EQ(ev.buttons[0].button, 1);
     EXPECT_TRUE(ev.mouseDown[1]);

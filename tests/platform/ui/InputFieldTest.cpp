@@ -116,3 +116,25 @@ TEST_F(InputFieldTest, DeviceKeyboardIsRequestedUnlessHidden) {
     EXPECT_FALSE(Ui::Type(f->GetObject(), "x"));
     EXPECT_EQ(f->GetText(), "");
 }
+
+TEST_F(InputFieldTest, ALongValueShowsThePartAroundTheCursor) {
+    InputField* f = Field("Email", 500);  // 600 wide; the estimate gives 7 units a character
+    f->textComponent->wrap = false;
+    const std::string value(200, 'a');
+    ASSERT_TRUE(Ui::Type(f->GetObject(), value + "z", /*submit=*/false));
+    const std::string shown = f->textComponent->GetText();
+    EXPECT_LE(Text::Measure(shown, f->textComponent->FontSize(), FontStyle::Regular).x, 600);
+    EXPECT_GT(shown.size(), 80u);
+    EXPECT_EQ(shown.back(), 'z');  // the end, where the cursor is
+    EXPECT_EQ(f->FirstShownCharacter() + shown.size(), value.size() + 1);
+
+    f->SetCaretPosition(0);
+    EXPECT_EQ(f->FirstShownCharacter(), 0u);
+    EXPECT_EQ(f->textComponent->GetText().substr(0, 3), "aaa");
+    EXPECT_NE(f->textComponent->GetText().back(), 'z');
+    // A click puts the cursor under the pointer: at the far left, the start.
+    f->SetCaretPosition(50);
+    ASSERT_TRUE(Ui::ClickAt({101, 550}));
+    EXPECT_EQ(f->CaretPosition(), 0u);
+    EXPECT_EQ(f->GetText(), value + "z");
+}

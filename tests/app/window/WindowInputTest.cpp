@@ -1,0 +1,232 @@
+// Typing, editing keys, the text cursor and the wheel as the window delivers them: SDL events
+// pushed into a hidden window, pumped by the window and fed to the app by WindowInput, one
+// frame at a time as the app's frame loop does.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "app/WindowInput.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Time.h"
+#include "platform/render/GlContext.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Ui.h"
+#include "platform/xr/Input.h"
+#include "platform/xr/StandaloneInputModule.h"
+#include "platform/xr/XrDevice.h"
+
+using namespace lv;
+
+namespace {
+
+class WindowInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Reset();
+        Input::Reset();
+        XrDevice::Reset();
+        WindowInput::Reset();
+        Time::UseSimulated(1.f / 72.f);
+        std::string why;
+        WindowOptions options;
+        options.formFactor = FormFactor::Phone;
+        options.hidden = true;
+        if (!test::GlContext::Start(options, why)) GTEST_SKIP() << "no GL context: " << why;
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        height = Renderer::GetWindow()->Height();
+        Ui::SetScreenSize({static_cast<float>(Renderer::GetWindow()->Width()), static_cast<float>(height)});
+        WindowInput::Install();
+        Ui::EnsureInstalled();
+        // The phone's pointer module: the mouse is a finger.
+        Object::Create("Input")->AddComponent<StandaloneInputModule>()->touchMode = true;
+        canvas = Ui::CreateCanvas("Canvas")->GetObject();
+    }
+    void TearDown() override {
+        Engine::Reset();
+        test::GlContext::Stop();
+    }
+
+    // A pump and a frame, as the app's window loop runs them.
+    void Frame() {
+        ASSERT_TRUE(WindowInput::Feed(Renderer::PumpEvents()));
+        Engine::Frame();
+    }
+    bool FramesUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 20; ++i) {
+            if (done()) return true;
+            Frame();
+        }
+        return done();
+    }
+
+    static Object* Place(Object* parent, const std::string& name, Rect r) {
+        Object* o = Ui::Create(name, parent);
+        auto* rt = o->GetComponent<RectTransform>();
+        rt->SetAnchors({0, 0}, {0, 0});
+        rt->SetPivot({0, 0});
+        rt->SetAnchoredPosition({r.x, r.y});
+        rt->SetSizeDelta({r.width, r.height});
+        return o;
+    }
+    InputField* Field(const std::string& name, Rect r) {
+        Object* o = Place(canvas, name, r);
+        o->AddComponent<Image>();
+        auto* f = o->AddComponent<InputField>();
+        Object* label = Ui::Create("Text", o);
+        label->GetComponent<RectTransform>()->Stretch();
+        auto* t = label->AddComponent<Text>();
+        t->SetFontSize(30);
+        t->alignment = TextAnchor::MiddleLeft;
+        t->wrap = false;
+        t->raycastTarget = false;
+        f->textComponent = t;
+        return f;
+    }
+
+    // SDL events as the desktop delivers them; window pixels have their origin top left.
+    static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+    void MouseTo(Vec2 screen) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = static_cast<int>(screen.x);
+        e.motion.y = height - static_cast<int>(screen.y);
+        Push(e);
+    }
+    void ClickAt(Object* target) {
+        PointerState aim;
+        ASSERT_TRUE(Ui::AimAt(target, aim));
+        MouseTo(aim.position);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = static_cast<int>(aim.position.x);
+            e.button.y = height - static_cast<int>(aim.position.y);
+            Push(e);
+        }
+    }
+    static void TypeText(const char* utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
+        Push(e);
+    }
+    static void Key(SDL_Keycode key, bool repeat = false) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        e.key.repeat = repeat ? 1 : 0;
+        Push(e);
+        e.type = SDL_KEYUP;
+        e.key.repeat = 0;
+        Push(e);
+    }
+    // What a key that types a character sends: the key, then its text.
+    static void TypeKey(SDL_Keycode key, const char* text) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        Push(e);
+        TypeText(text);
+        e.type = SDL_KEYUP;
+        Push(e);
+    }
+
+    int height = 0;
+    Object* canvas = nullptr;
+};
+
+}  // namespace
+
+TEST_F(WindowInputTest, TypingRightAfterTheClickEditsAtTheCursorWithTheEditingKeys) {
+    InputField* email = Field("Email", {40, 600, 460, 80});
+    InputField* password = Field("Password", {40, 480, 460, 80});
+    password->contentType = InputField::ContentType::Password;
+    Frame();
+
+    // One pump holds the click and what is typed at once after it (as xdotool sends them).
+    ClickAt(email->GetObject());
+    TypeText("hello");
+    Key(SDLK_LEFT);
+    Key(SDLK_BACKSPACE);
+    Key(SDLK_BACKSPACE, /*repeat=*/true);  // a held key repeats
+    Key(SDLK_HOME);
+    Key(SDLK_DELETE);
+    Key(SDLK_END);
+    TypeText("\xC3\xA9");
+    bool recentred = false, touchpad = false;
+    ASSERT_TRUE(FramesUntil([&] { return email->GetText() == "eo\xC3\xA9"; })) << email->GetText();
+    EXPECT_TRUE(email->IsFocused());
+    EXPECT_EQ(email->CaretPosition(), 3u);
+    ASSERT_NE(email->Caret(), nullptr);
+    EXPECT_TRUE(email->Caret()->ActiveInHierarchy());
+    const float atEnd = email->Caret()->GetComponent<RectTransform>()->AnchoredPosition().x;
+
+    // Keys that type or move the cursor are the field's, not the device's: "r" is no recentre.
+    TypeKey(SDLK_r, "r");
+    Key(SDLK_LEFT);
+    Key(SDLK_LEFT);
+    ASSERT_TRUE(FramesUntil([&] {
+        recentred |= XrDevice::WasRecentered();
+        touchpad |= XrDevice::TouchpadAxis() != Vec2{};
+        return email->CaretPosition() == 2u;
+    }));
+    EXPECT_EQ(email->GetText(), "eo\xC3\xA9r");
+    EXPECT_FALSE(recentred);
+    EXPECT_FALSE(touchpad);
+    EXPECT_LT(email->Caret()->GetComponent<RectTransform>()->AnchoredPosition().x, atEnd);
+
+    // Tab moves to the next field; Enter ends the edit and hides the cursor.
+    Key(SDLK_TAB);
+    TypeText("s3cret");
+    ASSERT_TRUE(FramesUntil([&] { return password->GetText() == "s3cret"; })) << password->GetText();
+    EXPECT_FALSE(email->IsFocused());
+    EXPECT_FALSE(email->Caret()->ActiveInHierarchy());
+    EXPECT_EQ(password->textComponent->GetText(), "******");
+    Key(SDLK_RETURN);
+    ASSERT_TRUE(FramesUntil([&] { return !password->IsFocused(); }));
+    EXPECT_EQ(email->GetText(), "eo\xC3\xA9r");
+
+    // Nothing selected: typing goes nowhere.
+    TypeText("x");
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(email->GetText(), "eo\xC3\xA9r");
+    EXPECT_EQ(password->GetText(), "s3cret");
+}
+
+TEST_F(WindowInputTest, TheWheelScrollsTheListUnderTheMouse) {
+    Object* view = Place(canvas, "ScrollView", {40, 100, 460, 500});
+    view->AddComponent<Image>();
+    view->AddComponent<RectMask>();
+    auto* scroll = view->AddComponent<ScrollRect>();
+    scroll->horizontal = false;
+    Object* content = Ui::Create("Content", view);
+    auto* rt = content->GetComponent<RectTransform>();
+    rt->SetAnchors({0, 1}, {1, 1});
+    rt->SetPivot({0.5f, 1});
+    rt->SetSizeDelta({0, 2000});
+    scroll->content = rt;
+    Frame();
+    ASSERT_FLOAT_EQ(rt->AnchoredPosition().y, 0);
+
+    PointerState aim;
+    ASSERT_TRUE(Ui::AimAt(view, aim));
+    MouseTo(aim.position);
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = -3;  // towards the user: shows what is below
+    Push(e);
+    ASSERT_TRUE(FramesUntil([&] { return rt->AnchoredPosition().y != 0; }));
+    EXPECT_FLOAT_EQ(rt->AnchoredPosition().y, 3 * scroll->scrollSensitivity);
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_FLOAT_EQ(rt->AnchoredPosition().y, 3 * scroll->scrollSensitivity);  // once, not every frame
+}
