@@ -64,6 +64,31 @@ std::optional<std::string> WriteFileAtomically(const std::filesystem::path& path
     return std::nullopt;
 }
 
+namespace {
+
+// ".<name>.XXXXXX", the template WriteFileAtomically gives mkstemp.
+bool IsTemporaryName(const std::string& name) {
+    constexpr std::size_t kSuffix = 7;  // ".XXXXXX"
+    if (name.size() < 1 + 1 + kSuffix || name[0] != '.' || name[name.size() - kSuffix] != '.') return false;
+    for (std::size_t i = name.size() - kSuffix + 1; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void RemoveLeftoverTemporaries(const std::filesystem::path& dir) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError) || !IsTemporaryName(it->path().filename().string())) continue;
+        std::error_code removeError;
+        std::filesystem::remove(it->path(), removeError);
+    }
+}
+
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {

@@ -13,6 +13,10 @@ std::optional<std::string> WriteFileAtomically(const std::filesystem::path& path
                                                const std::string& content,
                                                unsigned mode = 0600);
 
+// Removes the temporary files that WriteFileAtomically leaves in `dir` when the process
+// is killed mid-write (".<name>.XXXXXX"). Only for a folder no other process writes to.
+void RemoveLeftoverTemporaries(const std::filesystem::path& dir);
+
 // The whole file, or nothing when it does not exist. Throws on a read error.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 

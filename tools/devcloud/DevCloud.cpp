@@ -1,6 +1,7 @@
 #include "devcloud/DevCloud.h"
 
 #include "devcloud/AtomicFile.h"
+#include "devcloud/BoundedTaskQueue.h"
 #include "devcloud/Crypto.h"
 #include "devcloud/Routes.h"
 
@@ -44,18 +45,8 @@ std::string_view PathOf(const std::string& target) {
     return std::string_view(target).substr(0, target.find('?'));
 }
 
-// Form fields, or the members of a JSON body, which the identity services take too.
 std::map<std::string, std::string> FieldsOf(const httplib::Request& req) {
-    const std::string type = req.get_header_value("Content-Type");
-    if (type.rfind("application/json", 0) == 0) {
-        std::map<std::string, std::string> out;
-        const json body = json::parse(req.body, nullptr, false);
-        if (body.is_object())
-            for (const auto& [k, v] : body.items())
-                out[k] = v.is_string() ? v.get<std::string>() : v.dump();
-        return out;
-    }
-    return ParseUrlEncoded(req.body);
+    return RequestFields(req.get_header_value("Content-Type"), req.body);
 }
 
 std::string Field(const std::map<std::string, std::string>& fields, const std::string& name) {
@@ -69,11 +60,18 @@ std::string Upper(std::string s) {
     return s;
 }
 
+// The data folder, made if missing, without the temporary files of a killed run.
+const std::filesystem::path& PreparedDataDir(const std::filesystem::path& dir) {
+    EnsurePrivateDirectory(dir);
+    RemoveLeftoverTemporaries(dir);
+    return dir;
+}
+
 }  // namespace
 
 DevCloud::DevCloud(DevCloudOptions options)
     : _options(std::move(options)),
-      _store((EnsurePrivateDirectory(_options.dataDir), _options.dataDir / "rtdb")),
+      _store(PreparedDataDir(_options.dataDir) / "rtdb"),
       _accounts(_options.dataDir / "accounts.json", _options.hashStrength),
       _tokens(TokenIssuer::LoadOrCreateKey(_options.dataDir / "token.key"), _options.tokenLifetime,
               _options.clock) {}
@@ -90,17 +88,26 @@ void DevCloud::EnsureUserRecord(const std::string& project, const Account& accou
         throw std::runtime_error("cannot store the user record: " + *error);
 }
 
+void DevCloud::Handle(const httplib::Request& req, httplib::Response& res) {
+    const auto path = PathOf(req.target);
+    if (req.method == "POST" && path == "/identitytoolkit/v3/relyingparty/verifyPassword")
+        HandleVerifyPassword(req, res);
+    else if (req.method == "POST" && path == "/v1/token")
+        HandleToken(req, res);
+    else
+        HandleDatabase(req, res);
+}
+
 void DevCloud::Mount(httplib::Server& server) {
     server.set_payload_max_length(16u << 20);
-    auto route = [this](const httplib::Request& req, httplib::Response& res) {
-        const auto path = PathOf(req.target);
-        if (req.method == "POST" && path == "/identitytoolkit/v3/relyingparty/verifyPassword")
-            HandleVerifyPassword(req, res);
-        else if (req.method == "POST" && path == "/v1/token")
-            HandleToken(req, res);
-        else
-            HandleDatabase(req, res);
+    // The first wait on a connection is the keep-alive wait, later ones the read time-out.
+    server.set_keep_alive_timeout(_options.idleSeconds);
+    server.set_read_timeout(_options.idleSeconds, 0);
+    server.set_write_timeout(5, 0);
+    server.new_task_queue = [workers = _options.workers, queued = _options.maxQueued] {
+        return new BoundedTaskQueue(workers, queued);
     };
+    auto route = [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); };
     server.Get(".*", route);
     server.Post(".*", route);
     server.Put(".*", route);
@@ -168,11 +175,16 @@ void DevCloud::HandleDatabase(const httplib::Request& req, httplib::Response& re
     json value = nullptr;
     try {
         if (method == "PUT") value = ParseValue(req.body);
-        if (auto error = _store.Set(target.project, keys, value)) {
+        // A user may store only so much: every write rewrites the project's whole file.
+        const bool userNode = keys.size() >= 2 && keys[0] == kUserList;
+        const SizeLimit limit{userNode ? 2u : 0u, _options.maxUserNodeBytes};
+        if (auto error = _store.Set(target.project, keys, value, limit)) {
             std::cerr << "lumivale-devcloud: cannot store project " << target.project << ": " << *error << "\n";
             return DbError(res, 500, "Could not store the data.");
         }
         SendJson(res, 200, Render(Normalize(value, keys.size())));
+    } catch (const TooLarge& e) {
+        DbError(res, 413, e.what());
     } catch (const InvalidData& e) {
         DbError(res, 400, e.what());
     }

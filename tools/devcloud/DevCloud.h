@@ -9,6 +9,7 @@
 #include "devcloud/TreeStore.h"
 
 #include <atomic>
+#include <cstddef>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -35,6 +36,17 @@ struct DevCloudOptions {
     TokenIssuer::Clock clock = TokenIssuer::SystemClock;
     // One line per request (method, path without query, status) on stderr.
     bool logRequests = false;
+
+    // Serving limits of a development stand-in (the README says what it is not hardened for).
+    // Connections are served by `workers` threads; at most `maxQueued` more wait for one, the
+    // rest wait in the system's listen backlog. A connection that sends nothing for
+    // `idleSeconds` is closed, so idle clients cannot hold the workers for long.
+    std::size_t workers = 64;
+    std::size_t maxQueued = 256;
+    int idleSeconds = 2;
+    // The whole tree under one user's node ("user_database"/<localId>), as JSON text; a write
+    // that would make it larger is refused (413) and changes nothing.
+    std::size_t maxUserNodeBytes = std::size_t{1} << 20;
 };
 
 class DevCloud {
@@ -45,8 +57,11 @@ public:
     Accounts& Users() { return _accounts; }
     const TokenIssuer& Tokens() const { return _tokens; }
 
-    // Adds every route to `server`.
+    // Adds every route and the serving limits to `server`.
     void Mount(httplib::Server& server);
+
+    // Answers one request, as the mounted routes do.
+    void Handle(const httplib::Request& req, httplib::Response& res);
 
     // The user record the app reads after sign-in, made when it is missing.
     void EnsureUserRecord(const std::string& project, const Account& account);

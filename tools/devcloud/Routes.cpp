@@ -49,6 +49,22 @@ std::map<std::string, std::string> ParseUrlEncoded(std::string_view text) {
     return out;
 }
 
+std::map<std::string, std::string> RequestFields(std::string_view contentType, std::string_view body) {
+    if (contentType.substr(0, 16) != "application/json") return ParseUrlEncoded(body);
+    std::map<std::string, std::string> out;
+    nlohmann::json doc;
+    try {
+        doc = ParseValue(body);
+    } catch (const InvalidData&) {
+        return out;
+    }
+    if (!doc.is_object()) return out;
+    // Never a dump of what the client sent: a nested value is not a field.
+    for (const auto& [name, value] : doc.items())
+        if (value.is_string()) out[name] = value.get<std::string>();
+    return out;
+}
+
 TargetKind ParseDbTarget(std::string_view path, DbTarget& target) {
     constexpr std::string_view suffix = ".json";
     if (path.empty() || path.front() != '/' || path.size() < suffix.size() ||

@@ -16,6 +16,11 @@ std::optional<std::string> PercentDecode(std::string_view text, bool plusIsSpace
 // Name → value of "a=1&b=2"; the first of repeated names wins; broken pairs are skipped.
 std::map<std::string, std::string> ParseUrlEncoded(std::string_view text);
 
+// The fields of an identity request: a URL-encoded form, or the members of a JSON object
+// body (`contentType` application/json), which the identity services take too. Only text
+// members count; a JSON body nested deeper than the database allows gives no fields.
+std::map<std::string, std::string> RequestFields(std::string_view contentType, std::string_view body);
+
 // A database address: "/<project>/<key>/<key>/.json" (or ".../<key>.json"), the form the
 // host pattern "http://127.0.0.1:PORT/{0}" gives. The project comes first.
 struct DbTarget {

@@ -123,6 +123,7 @@ json Render(const json& stored) {
 
 TreeStore::TreeStore(std::filesystem::path dir) : _dir(std::move(dir)) {
     EnsurePrivateDirectory(_dir);
+    RemoveLeftoverTemporaries(_dir);
     for (const auto& entry : std::filesystem::directory_iterator(_dir)) {
         const auto& path = entry.path();
         if (!entry.is_regular_file() || path.extension() != ".json") continue;
@@ -157,7 +158,8 @@ json TreeStore::Get(const std::string& project, const std::vector<std::string>& 
 }
 
 std::optional<std::string> TreeStore::Set(const std::string& project,
-                                          const std::vector<std::string>& keys, const json& value) {
+                                          const std::vector<std::string>& keys, const json& value,
+                                          SizeLimit limit) {
     if (!IsValidProjectId(project)) throw InvalidData("Invalid project id.");
     for (const auto& key : keys)
         if (!IsValidKey(key)) throw InvalidData("Invalid path.");
@@ -197,6 +199,18 @@ std::optional<std::string> TreeStore::Set(const std::string& project,
     if (root == backup) {
         if (root.is_null()) _trees.erase(project);
         return std::nullopt;
+    }
+    if (limit.depth > 0 && limit.depth <= keys.size()) {
+        const json* node = &root;
+        for (std::size_t i = 0; i < limit.depth && node; ++i) {
+            const auto it = node->is_object() ? node->find(keys[i]) : node->end();
+            node = node->is_object() && it != node->end() ? &*it : nullptr;
+        }
+        if (node && node->dump().size() > limit.maxBytes) {
+            root = std::move(backup);
+            if (root.is_null()) _trees.erase(project);
+            throw TooLarge("Data too large: this node may hold at most " + std::to_string(limit.maxBytes) + " bytes.");
+        }
     }
     const std::string text = root.dump();
     if (auto error = WriteFileAtomically(FileOf(project), text)) {

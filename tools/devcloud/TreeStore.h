@@ -28,6 +28,18 @@ struct InvalidData : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A write that would make a node larger than its limit allows.
+struct TooLarge : InvalidData {
+    using InvalidData::InvalidData;
+};
+
+// The node of the first `depth` keys of a write may hold at most `maxBytes` of JSON text
+// (depth 0: no limit).
+struct SizeLimit {
+    std::size_t depth = 0;
+    std::size_t maxBytes = 0;
+};
+
 // Parses a request body; throws InvalidData for bad JSON or too deep a tree.
 nlohmann::json ParseValue(std::string_view text);
 
@@ -49,9 +61,9 @@ public:
 
     // Replaces the node's value (null or an empty value deletes it) and stores the tree.
     // Returns the reason on failure, in which case nothing has changed, neither in memory
-    // nor on disk. Throws InvalidData for a bad value.
+    // nor on disk. Throws InvalidData for a bad value, TooLarge when `limit` is exceeded.
     std::optional<std::string> Set(const std::string& project, const std::vector<std::string>& keys,
-                                   const nlohmann::json& value);
+                                   const nlohmann::json& value, SizeLimit limit = {});
 
     std::filesystem::path FileOf(const std::string& project) const;
 

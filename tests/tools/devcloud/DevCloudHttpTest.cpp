@@ -3,6 +3,7 @@
 #include "tools/devcloud/TempDir.h"
 
 #include <atomic>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -276,6 +277,30 @@ TEST_F(DevCloudHttp, ARefreshTokenRenewsAnExpiredIdToken) {
     EXPECT_EQ(Get(node + renewed["id_token"].get<std::string>())->status, 401);
 }
 
+TEST_F(DevCloudHttp, DeeplyNestedIdentityFieldsAreRefusedAndTheServerStaysUp) {
+    // About 400 KB: an array nested 200,000 deep where a text belongs. Such a body is not
+    // read at all; a nested value where a text belongs is no field.
+    const std::string deep = std::string(200'000, '[') + std::string(200'000, ']');
+    const struct {
+        std::string url, body, message;
+    } cases[] = {
+        {kSignIn, R"({"email":"ann@example.org","password":)" + deep + "}", "INVALID_EMAIL"},
+        {kSignIn, R"({"email":"ann@example.org","password":{"a":[1]}})", "MISSING_PASSWORD"},
+        {kRenew, R"({"grant_type":"refresh_token","refresh_token":)" + deep + "}", "INVALID_GRANT_TYPE"},
+        {kRenew, R"({"grant_type":"refresh_token","refresh_token":[["x"]]})", "MISSING_REFRESH_TOKEN"},
+    };
+    for (const auto& c : cases) {
+        auto r = client->Post(c.url.c_str(), c.body, "application/json");
+        ASSERT_TRUE(r) << "no answer to " << c.body.substr(0, 60);
+        EXPECT_EQ(r->status, 400);
+        EXPECT_EQ(ErrorMessage(r), c.message) << c.body.substr(0, 60);
+    }
+    // A JSON body with text members still signs in.
+    auto r = client->Post(kSignIn.c_str(), R"({"email":"ann@example.org","password":"ann pass+&="})", "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200) << r->body;
+}
+
 TEST_F(DevCloudHttp, DataAccountsAndTokensSurviveARestart) {
     const json signIn = SignedIn("ann@example.org", "ann pass+&=");
     const std::string node = "/demo/user_database/" + ann.localId + "/.json?auth=" + signIn["idToken"].get<std::string>();
@@ -290,6 +315,51 @@ TEST_F(DevCloudHttp, DataAccountsAndTokensSurviveARestart) {
     ASSERT_EQ(r->status, 200);
     EXPECT_EQ(json::parse(r->body), json({{"localId", "x"}, {"AudioPlaylist", {"a"}}}));
     EXPECT_EQ(SignIn("ann@example.org", "ann pass+&=")->status, 200);
+}
+
+TEST_F(DevCloudHttp, ARestartRemovesTheTemporaryFilesOfAKilledWrite) {
+    const json signIn = SignedIn("ann@example.org", "ann pass+&=");
+    const std::string node = "/demo/user_database/" + ann.localId + "/.json?auth=" + signIn["idToken"].get<std::string>();
+    ASSERT_EQ(Set(node, R"({"AudioPlaylist":["a"]})")->status, 200);
+    client.reset();
+    server.reset();
+    cloud.reset();
+
+    // What a kill between the temporary write and its rename leaves, beside what must stay.
+    const auto& d = dir.Path();
+    const std::vector<std::filesystem::path> leftovers = {d / "rtdb" / ".demo.json.a1B2c3", d / ".accounts.json.XyZ789",
+                                                          d / ".token.key.000000"};
+    const std::vector<std::filesystem::path> kept = {d / ".lock", d / "rtdb" / "notes.txt", d / "rtdb" / ".demo.json.x"};
+    for (const auto& p : leftovers) std::ofstream(p) << "{\"half\":";
+    for (const auto& p : kept) std::ofstream(p) << "keep";
+    Start();
+
+    for (const auto& p : leftovers) EXPECT_FALSE(std::filesystem::exists(p)) << p;
+    for (const auto& p : kept) EXPECT_TRUE(std::filesystem::exists(p)) << p;
+    EXPECT_EQ(json::parse(Get(node)->body), json({{"AudioPlaylist", {"a"}}}));
+}
+
+TEST_F(DevCloudHttp, AUsersNodeHoldsOnlySoMuch) {
+    const json signIn = SignedIn("ann@example.org", "ann pass+&=");
+    const std::string node = "/demo/user_database/" + ann.localId;
+    const std::string auth = "/.json?auth=" + signIn["idToken"].get<std::string>();
+    const std::string big = json(std::string(400'000, 'x')).dump();  // 400 KB of text
+    for (const char* child : {"/a", "/b"}) ASSERT_EQ(Set(node + child + auth, big)->status, 200);
+
+    // A third child would pass 1 MiB for the whole node: refused, and nothing changed.
+    auto r = Set(node + "/c" + auth, big);
+    EXPECT_EQ(r->status, 413) << r->body;
+    EXPECT_EQ(Get(node + "/c" + auth)->body, "null");
+    r = Set(node + auth, json({{"a", std::string(1'100'000, 'y')}}).dump());
+    EXPECT_EQ(r->status, 413);
+    EXPECT_EQ(Get(node + "/a" + auth)->body, big);
+    // Room made by a smaller value can be used again.
+    ASSERT_EQ(Set(node + "/a" + auth, R"("small")")->status, 200);
+    EXPECT_EQ(Set(node + "/c" + auth, big)->status, 200);
+    // The limit is per user: bob still has all of his.
+    const json bobIn = SignedIn("bob@example.org", "bob-pass");
+    EXPECT_EQ(Set("/demo/user_database/" + bob.localId + "/a/.json?auth=" + bobIn["idToken"].get<std::string>(), big)->status,
+              200);
 }
 
 }  // namespace
