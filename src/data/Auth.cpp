@@ -137,15 +137,20 @@ void Auth::RenewToken(DatabaseAuth::Renewed done) {
     request->Send();
 }
 
+// What is remembered is the answer as read (a User with its tokens), never the raw text
+// nor a re-parsed copy of it: the answer is foreign input, and only what the reader took,
+// within its depth limit, is written back.
+void Auth::Remember(const FbDatabase::User& answer) { ProtectedStorage::Store(UserKey, json::Write(answer)); }
+
 void Auth::RememberRenewedTokens(const std::string& idToken, const std::string& refreshToken) {
     // Only a remembered answer of this user is brought up to date; its other members stay.
     const auto text = ProtectedStorage::Load(UserKey);
     if (!text) return;
-    auto doc = nlohmann::ordered_json::parse(*text, nullptr, false);
-    if (!doc.is_object() || !doc.contains("localId") || doc["localId"] != _sessionUser) return;
-    doc["idToken"] = idToken;
-    doc["refreshToken"] = refreshToken;
-    ProtectedStorage::Store(UserKey, doc.dump());
+    auto stored = json::Read<FbDatabase::User>(*text);
+    if (!stored || !stored->localId || *stored->localId != _sessionUser) return;
+    stored->idToken = idToken;
+    stored->refreshToken = refreshToken;
+    Remember(*stored);
 }
 
 // ---- sign-in ----
@@ -182,9 +187,9 @@ Routine Auth::SignInRoutine(std::string user, std::string pass, bool remember, s
             Log::Warning("the identity service's answer is not a sign-in answer");
         } else {
             const std::string localId = *answer->localId;
+            if (remember) Remember(*answer);
             StartSession(*answer, true);
             User = *answer;
-            if (remember) ProtectedStorage::Store(UserKey, body);
             auto read = std::make_shared<UserAnswer>();
             Database::GetUser(localId, [read](std::optional<FbDatabase::User> record) {
                 read->answered = true;

@@ -84,6 +84,7 @@ private:
     // answer has just arrived, so its expiresIn counts from now.
     static void StartSession(FbDatabase::User& answer, bool fresh);
     static void RenewToken(DatabaseAuth::Renewed done);
+    static void Remember(const FbDatabase::User& answer);
     static void RememberRenewedTokens(const std::string& idToken, const std::string& refreshToken);
 
     static inline Handle<Auth> _live;

@@ -167,6 +167,49 @@ TEST_F(IdentityAnswers, ARotatedRefreshTokenIsKeptInTheRememberedAnswer) {
     EXPECT_EQ(doc["kind"], "k");
 }
 
+TEST_F(IdentityAnswers, ADeeplyNestedAnswerIsRememberedAsReadAndSignsInAgainAtTheNextStart) {
+    // A member the reader ignores, an array nested 300,000 deep.
+    const std::string deep = std::string(300'000, '[') + std::string(300'000, ']');
+    loginBody = R"({"kind":"k","localId":"u1","email":"u@example.com","idToken":"t1","refreshToken":"r1",)"
+                R"("expiresIn":"5","junk":)" + deep + "}";
+    tokenBody = R"({"id_token":"t2","refresh_token":"r2","expires_in":"3600","junk":)" + deep + "}";
+    acceptedToken = "t2";
+    ASSERT_EQ(LogIn("u@example.com", "pw", true), Error::None);  // renews, and the refresh token rotates
+    ASSERT_EQ(CountPath("/v1/token"), 1);
+    const auto stored = ProtectedStorage::Load(Auth::UserKey);
+    ASSERT_TRUE(stored);
+    EXPECT_LT(stored->size(), 1000u);  // what was read, not the foreign nesting
+    const auto doc = nlohmann::json::parse(*stored);
+    EXPECT_EQ(doc["refreshToken"], "r2");
+    EXPECT_EQ(doc["localId"], "u1");
+    EXPECT_FALSE(doc.contains("junk"));
+
+    // The next start signs in from it.
+    HttpClient::AbortAll();
+    Engine::Reset();
+    Auth::ResetForTests();
+    Database::ResetForTests();
+    SelectBrand("demo", "proj", "test-key");
+    Object* app = Object::Create("App");
+    app->DontDestroyOnLoad();
+    auth = app->AddComponent<Auth>();
+    std::optional<Error> result;
+    auth->TryAutoLogin([&](Error e) { result = e; });
+    ASSERT_TRUE(Frames([&] { return result.has_value(); }));
+    EXPECT_EQ(*result, Error::None);
+    ASSERT_TRUE(Auth::User);
+    EXPECT_EQ(Auth::User->localId, "u1");
+
+    // An answer an older build kept as received: its refused token is renewed and rotated.
+    ProtectedStorage::Store(Auth::UserKey, loginBody);
+    tokenBody = R"({"id_token":"t2","refresh_token":"r3","expires_in":"3600"})";
+    result.reset();
+    auth->TryAutoLogin([&](Error e) { result = e; });
+    ASSERT_TRUE(Frames([&] { return result.has_value(); }));
+    EXPECT_EQ(*result, Error::None);
+    EXPECT_EQ(nlohmann::json::parse(ProtectedStorage::Load(Auth::UserKey).value_or("{}"))["refreshToken"], "r3");
+}
+
 TEST_F(IdentityAnswers, ARememberedTokenIsTriedBeforeItIsRenewed) {
     // Its expiresIn counted from when it was issued, not from this start.
     ProtectedStorage::Store(Auth::UserKey, R"({"localId":"u1","idToken":"t1","refreshToken":"r1","expiresIn":"5"})");
