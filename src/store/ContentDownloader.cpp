@@ -1,5 +1,8 @@
 #include "store/ContentDownloader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
@@ -77,6 +80,19 @@ void RemoveFile(const fs::path& p) {
     if (ec) Log::Warning("could not remove {}: {}", p.string(), ec.message());
 }
 
+// Removes `p` so that a crash afterwards cannot bring it back: the folder is flushed too.
+// True when it is gone.
+bool RemoveDurably(const fs::path& p) {
+    std::error_code ec;
+    if (!fs::remove(p, ec)) return !ec;
+    const int fd = ::open(p.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    return true;
+}
+
 // "data" is the older name of the media file.
 fs::path MigratedDataFile(const fs::path& dir) {
     const fs::path current = dir / kDataFile, old = dir / kOldDataFile;
@@ -101,6 +117,15 @@ std::optional<int64_t> ParseVersion(std::string_view text) {
     return value;
 }
 
+// The version of the item directory `dir` when data.txt (after moving an old "data"),
+// thumb.txt and a parsable version are there; else -1.
+int64_t InstalledVersion(const fs::path& dir) {
+    if (!IsFile(MigratedDataFile(dir)) || !IsFile(dir / kVersionFile) || !IsFile(dir / kThumbFile)) return -1;
+    const auto text = ReadTextFile(dir / kVersionFile);
+    if (!text) return -1;
+    return ParseVersion(*text).value_or(-1);
+}
+
 // Why a finished transfer cannot be installed, if it cannot.
 std::optional<DownloadFailure> CheckTransfer(const HttpRequest& request, const DownloadHandlerFileCustom& handler) {
     if (handler.WriteFailed()) return DownloadFailure::Storage;
@@ -119,8 +144,18 @@ std::optional<DownloadFailure> CheckTransfer(const HttpRequest& request, const D
 Routine Transfer(HttpRequest::Ptr request, fs::path dir, bool media, Common::ProgressCallback progress,
                  std::optional<DownloadFailure>* failure) {
     const fs::path part = dir / kTempFile;
+    // A transfer abandoned with its routine (its host gone) leaves no "part" behind.
+    struct Abandoned {
+        const fs::path& part;
+        bool finished = false;
+        ~Abandoned() {
+            std::error_code ec;
+            if (!finished) fs::remove(part, ec);
+        }
+    } abandoned{part};
     auto handler = std::make_shared<DownloadHandlerFileCustom>(part.string());
     co_await Common::Downloading(handler, request, std::move(progress), {});
+    abandoned.finished = true;
     *failure = CheckTransfer(*request, *handler);
     if (*failure) {
         Log::Warning("download of {} failed ({}): {}", request->Url(), ToString(**failure),
@@ -129,6 +164,14 @@ Routine Transfer(HttpRequest::Ptr request, fs::path dir, bool media, Common::Pro
         co_return;
     }
     const fs::path target = media ? MigratedDataFile(dir) : dir / kThumbFile;
+    // The old version goes before any new file moves in and comes back last, so an update cut
+    // short reads as not installed instead of new media under the old version.
+    if (!RemoveDurably(dir / kVersionFile)) {
+        Log::Error("could not remove the version of {}; {} not moved into place", dir.string(), target.string());
+        RemoveFile(part);
+        *failure = DownloadFailure::Storage;
+        co_return;
+    }
     if (const auto ec = MoveIntoPlace(part, target)) {
         Log::Error("could not move {} into place: {}", target.string(), ec.message());
         RemoveFile(part);
@@ -246,12 +289,7 @@ std::string ContentDownloader::TempFilePath(const Content& item) { return InItem
 
 int64_t ContentDownloader::GetLocalVersion(const Content& item) {
     const std::string dir = ContentPath(item);
-    if (dir.empty()) return -1;
-    if (!IsFile(MigratedDataFile(dir)) || !IsFile(fs::path(dir) / kVersionFile) || !IsFile(fs::path(dir) / kThumbFile))
-        return -1;
-    const auto text = ReadTextFile(fs::path(dir) / kVersionFile);
-    if (!text) return -1;
-    return ParseVersion(*text).value_or(-1);
+    return dir.empty() ? -1 : InstalledVersion(dir);
 }
 
 int64_t ContentDownloader::GetLocalSize(const Content& item) {
@@ -315,6 +353,26 @@ void ContentDownloader::Awake() {
         std::error_code ec;
         fs::create_directories(*dir, ec);
         if (ec) Log::Error("cannot create {}: {}", *dir, ec.message());
+    }
+    RemoveLeftovers();
+}
+
+// Nothing transfers yet when the store starts, so whatever a transfer leaves behind is from
+// a run that was cut short: "part" files, temporary version files, and items that never
+// got their version (an interrupted first download or update), which read as not installed
+// and would otherwise take up room for nothing.
+void ContentDownloader::RemoveLeftovers() {
+    for (const auto& dir : ContentDirectories()) {
+        const fs::path item(dir);
+        std::error_code ec;
+        for (fs::directory_iterator it(item, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (name == kTempFile || name.starts_with(std::string(".") + kVersionFile + ".tmp.")) RemoveFile(it->path());
+        }
+        if (InstalledVersion(item) >= 0) continue;
+        Log::Info("removing {}: an interrupted download left it without a version", dir);
+        fs::remove_all(item, ec);
+        if (ec) Log::Warning("could not delete {}: {}", dir, ec.message());
     }
 }
 
@@ -420,12 +478,26 @@ Routine ContentDownloader::DownloadCustom(const Content& item, std::string media
 
 // ---- packaged media ----
 
+namespace {
+// The packaged file <folder>/<Hash><extension>, or "" when Hash is not a plain file name.
+std::string PackagedFile(const FbDatabase::Content& content, const std::string& folder, const char* extension) {
+    const std::string hash = content.Hash.value_or("");
+    if (!IsSafePathComponent(hash)) {
+        // Quoted and escaped: the hash comes from the catalogue.
+        Log::Warning("item {:?} has no usable packaged file: its hash {:?} is not a plain file name",
+                     content.Id.value_or(""), hash);
+        return {};
+    }
+    return (fs::path(folder) / (hash + extension)).string();
+}
+}  // namespace
+
 std::string ContentDownloader::LocalDataPathOrUrl(const Content& content) {
-    return (fs::path(Database::StaticAudioPath()) / (content.Hash.value_or("") + ".mp3")).string();
+    return PackagedFile(content, Database::StaticAudioPath(), ".mp3");
 }
 
 std::string ContentDownloader::BestThumbnailUri(const Content& content) {
-    return (fs::path(Database::StaticThumbPath()) / (content.Hash.value_or("") + ".jpg")).string();
+    return PackagedFile(content, Database::StaticThumbPath(), ".jpg");
 }
 
 }  // namespace lv

@@ -7,7 +7,11 @@
 //                                        /thumb.txt  thumbnail, raw bytes as served
 //                                        /version    decimal signed 64-bit, no line end
 //                                        /part       the transfer in progress
-// An item is installed when data.txt, thumb.txt and a parsable version all exist.
+// An item is installed when data.txt, thumb.txt and a parsable version all exist. A
+// transfer removes the version before it moves a new file in and writes it last, so an
+// update that fails, is cancelled or is killed halfway reads as not installed, never as the
+// old version over new files. When the store starts it removes what an interrupted run left:
+// "part" files and item directories without a version.
 //
 // Item ids come from outside (catalogue, content-server package): an id that is not a
 // single harmless file name has no item directory (ContentPath ""), and every operation
@@ -80,7 +84,8 @@ public:
 
     // The stored version, or -1 when the item is not installed.
     static int64_t GetLocalVersion(const Content& item);
-    // Bytes of data.txt, thumb.txt and part of the item (those that exist).
+    // Bytes of data.txt, thumb.txt and part of the item (those that exist; a "part" exists
+    // only while a transfer runs).
     static int64_t GetLocalSize(const Content& item);
     // The same over every item directory of the store.
     static int64_t GetTotalLocalSize();
@@ -106,21 +111,25 @@ public:
     // Downloads the media file, then the thumbnail, then writes the version. A second call
     // for the same item (the same record) while it runs joins it: its callbacks are added
     // to those already there and no second transfer starts. `onFailed` runs instead of
-    // `onDone` when the item could not be installed; what was installed before stays.
+    // `onDone` when the item could not be installed. A failed transfer never takes the place
+    // of a stored file; but once the new media is in, a failing thumbnail leaves the item
+    // not installed (no version) until it is downloaded again.
     void DownloadContent(const Content& item, ProgressCallback progress, Callback onCancel, Callback onDone,
                          FailureCallback onFailed = {});
     bool DownloadInProgress(const Content& item) const;
-    // Stops the item's download; files already moved into place stay, the version does not
-    // change.
+    // Stops the item's download. Cancelled while the media arrives, the item stays as it was;
+    // once new media is in place, the files stay and the item has no version.
     void CancelDownload(const Content& item);
     // Installs the item from the given addresses with the given version, one transfer after
     // the other; the caller runs the routine (and waits for it) on a host of its own. No
-    // entry in the table of downloads, no cancel. `onFailed` tells why it stopped early.
+    // entry in the table of downloads, no cancel. `onFailed` tells why it stopped early; the
+    // version is written only when both files are in.
     Routine DownloadCustom(const Content& item, std::string mediaUrl, std::string thumbnailUrl, int64_t version,
                            ProgressCallback progress, FailureCallback onFailed = {});
 
     // Media installed with the app: <StaticData>/Audio/<Hash>.mp3 for every kind, and
-    // <StaticData>/Thumb/<Hash>.jpg.
+    // <StaticData>/Thumb/<Hash>.jpg. "" (and a log line) for a Hash that is not a plain file
+    // name: it comes from the catalogue and must not reach outside the media folder.
     static std::string LocalDataPathOrUrl(const Content& content);
     static std::string BestThumbnailUri(const Content& content);
 
@@ -130,6 +139,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    static void RemoveLeftovers();
     Routine RunDownload(std::shared_ptr<Download> download);
     void EndDownload(const std::shared_ptr<Download>& download);
     void DropAll();

@@ -4,9 +4,14 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "StoreFixture.h"
@@ -186,7 +191,9 @@ TEST_F(StoreDownload, AJoinedCallerGetsProgressFromTheNextPhaseOn) {
     EXPECT_EQ(ContentDownloader::GetLocalSize(item), static_cast<int64_t>(2 * kGatedSize));
 }
 
-TEST_F(StoreDownload, CancelKeepsWhatWasInstalledBeforeInEitherPhase) {
+// Cancelled while the media arrives, an installed item stays as it was; once the new media
+// is in, it has no version, so it never shows the old version over the new media.
+TEST_F(StoreDownload, CancelKeepsTheFilesInPlaceAndNeverAnOldVersionOverNewMedia) {
     struct Case { bool installed; bool thumbnailPhase; };
     const Case cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
     int n = 0;
@@ -211,7 +218,7 @@ TEST_F(StoreDownload, CancelKeepsWhatWasInstalledBeforeInEitherPhase) {
 
         const fs::path dir = ContentDownloader::ContentPath(item);
         EXPECT_FALSE(fs::exists(dir / "part"));
-        EXPECT_EQ(ContentDownloader::GetLocalVersion(item), c.installed ? 5 : -1);
+        EXPECT_EQ(ContentDownloader::GetLocalVersion(item), c.installed && !c.thumbnailPhase ? 5 : -1);
         const std::string data = c.thumbnailPhase ? Body("media") : (c.installed ? "old data" : "");
         EXPECT_EQ(Read(dir / "data.txt"), data);
         EXPECT_EQ(Read(dir / "thumb.txt"), c.installed ? "old thumb" : "");
@@ -247,13 +254,15 @@ TEST_F(StoreDownload, AFailedTransferReplacesNothingAndIsReported) {
         EXPECT_EQ(events, (std::vector<std::string>{"A failed " + c.failure, "B failed " + c.failure}));
         EXPECT_FALSE(store->DownloadInProgress(item));
 
+        // A failed media transfer leaves the item as it was; a failed thumbnail after new
+        // media leaves it without a version (needing an update), never the old one.
         const fs::path dir = ContentDownloader::ContentPath(item);
         const bool mediaFailed = c.thumb == "/file/thumb";
         EXPECT_EQ(Read(dir / "data.txt"), mediaFailed ? "old data" : Body("media"));
         EXPECT_EQ(Read(dir / "thumb.txt"), "old thumb");
-        EXPECT_EQ(Read(dir / "version"), "5");
+        EXPECT_EQ(fs::exists(dir / "version"), mediaFailed);
         EXPECT_FALSE(fs::exists(dir / "part"));
-        EXPECT_EQ(ContentDownloader::GetLocalVersion(item), 5);
+        EXPECT_EQ(ContentDownloader::GetLocalVersion(item), mediaFailed ? 5 : -1);
     }
 
     // A first download whose thumbnail fails leaves no version behind.
@@ -289,19 +298,37 @@ TEST_F(StoreDownload, AMissingAddressIsRefusedUpFront) {
     EXPECT_EQ(Hits("media"), 0);
 }
 
-TEST_F(StoreDownload, ALeftoverPartFromAnEarlierRunIsCountedThenDiscarded) {
-    const Content item = Remote("left", "/file/media", "/file/thumb", 8);
-    Install(item, "old data", "old thumb", "5");
-    Write(ContentDownloader::TempFilePath(item), "junk from a killed run");
-    EXPECT_EQ(ContentDownloader::GetLocalVersion(item), 5);
-    EXPECT_EQ(ContentDownloader::GetLocalSize(item), 8 + 9 + 22);
+TEST_F(StoreDownload, WhatAnInterruptedRunLeftIsRemovedWhenTheStoreStarts) {
+    const Content kept = Remote("kept", "/file/media", "/file/thumb", 8);
+    const Content renamed = Item("renamed", ContentType::Audio);
+    const Content half = Item("half", ContentType::Guide);
+    const Content unreadable = Item("unreadable");
+    Install(kept, "old data", "old thumb", "5");
+    Write(ContentDownloader::TempFilePath(kept), "junk from a killed run");
+    Write(fs::path(ContentDownloader::ContentPath(kept)) / ".version.tmp.Ab12Cd", "9");
+    Install(renamed, "", "thumb", "3");
+    Write(fs::path(ContentDownloader::ContentPath(renamed)) / "data", "old-name media");
+    Install(half, "media of a first download", "", "");
+    Install(unreadable, "data", "thumb", "abc");
 
-    Start(item, "A");
+    RestartStore();
+    EXPECT_EQ(ContentDownloader::GetLocalVersion(kept), 5);
+    EXPECT_FALSE(fs::exists(ContentDownloader::TempFilePath(kept)));
+    EXPECT_EQ(ContentDownloader::GetLocalSize(kept), 8 + 9);
+    EXPECT_EQ(ContentDownloader::GetLocalVersion(renamed), 3);
+    EXPECT_EQ(Read(ContentDownloader::DataFilePath(renamed)), "old-name media");
+    for (const Content* gone : {&half, &unreadable}) {
+        EXPECT_FALSE(fs::exists(ContentDownloader::ContentPath(*gone))) << *gone->Id;
+        EXPECT_EQ(ContentDownloader::GetLocalVersion(*gone), -1);
+    }
+    EXPECT_EQ(ContentDownloader::GetTotalLocalSize(), 8 + 9 + 14 + 5);
+    EXPECT_EQ(Snapshot(tmp / "data" / "content").count("video/kept/.version.tmp.Ab12Cd"), 0u);
+
+    // The next transfer of the item goes as usual.
+    Start(kept, "A");
     ASSERT_TRUE(RunUntilEvents(1));
     EXPECT_EQ(events, (std::vector<std::string>{"A done"}));
-    EXPECT_EQ(Read(ContentDownloader::DataFilePath(item)), Body("media"));
-    EXPECT_FALSE(fs::exists(ContentDownloader::TempFilePath(item)));
-    EXPECT_EQ(ContentDownloader::GetLocalVersion(item), 8);
+    EXPECT_EQ(ContentDownloader::GetLocalVersion(kept), 8);
 }
 
 TEST_F(StoreDownload, DownloadCustomInstallsFromTheGivenAddressesWithTheGivenVersion) {
@@ -344,40 +371,86 @@ TEST_F(StoreDownload, DownloadCustomInstallsFromTheGivenAddressesWithTheGivenVer
     ASSERT_TRUE(Engine::RunUntil([&] { return ended; }));
     EXPECT_EQ(failures, std::vector<DownloadFailure>{DownloadFailure::HttpStatus});
     EXPECT_EQ(Read(ContentDownloader::ThumbFilePath(item)), Body("thumb"));
-    EXPECT_EQ(ContentDownloader::GetLocalVersion(item), -42);
+    EXPECT_EQ(ContentDownloader::GetLocalVersion(item), -1);  // new media, no version
 }
 
-TEST_F(StoreDownload, AnAppKilledMidTransferFindsTheItemAsItWasBefore) {
+// The app is killed at random points of a real transfer into the store (a first download
+// or an update) and started again; every time the item must be installed at a version whose
+// files are all there, or read as not installed, and nothing left over may count.
+TEST_F(StoreDownload, AnAppKilledAtAnyPointOfATransferRestartsInATrueState) {
+    constexpr int kTrials = 40;
     const Content item = Remote("killed", "/file/media", "/file/thumb", 9);
-    Install(item, "old data", "old thumb", "5");
-    const std::string dataDir = (tmp / "data").string(), media = server.Url("/gated/media"),
-                      thumb = server.Url("/file/thumb");
-    char* argv[] = {const_cast<char*>(LV_STORE_CHILD), const_cast<char*>(dataDir.c_str()),
-                    const_cast<char*>(media.c_str()), const_cast<char*>(thumb.c_str()), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(::posix_spawn(&pid, LV_STORE_CHILD, nullptr, nullptr, argv, environ), 0);
-    GateOf("media").Release(1500);
-    const fs::path part = ContentDownloader::TempFilePath(item);
-    const bool arrived = WaitFor([&] {
-        std::error_code ec;
-        return fs::file_size(part, ec) >= 1500 && !ec;
-    }, 20);
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(arrived);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    const fs::path dir = ContentDownloader::ContentPath(item), part = ContentDownloader::TempFilePath(item);
+    const std::string dataDir = (tmp / "data").string();
+    std::mt19937 random(20261224);
+    std::map<std::string, int> outcomes;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+    for (int trial = 0; trial < kTrials && std::chrono::steady_clock::now() < deadline; ++trial) {
+        const bool update = trial % 2 == 0;
+        const int where = (trial / 2) % 3;  // 0: media arriving, 1: thumbnail arriving, 2: anywhere near the end
+        SCOPED_TRACE(testing::Message() << "trial " << trial << (update ? ", update" : ", first download")
+                                        << ", kill point " << where);
+        fs::remove_all(dir);
+        if (update) Install(item, "old data", "old thumb", "5");
+        const std::string n = std::to_string(trial);
+        const std::string media = where == 0 ? server.Url("/gated/m" + n) : server.Url("/file/media");
+        const std::string thumb = where == 1 ? server.Url("/gated/t" + n) : server.Url("/file/thumb");
+        const std::string newMedia = where == 0 ? std::string(kGatedSize, 'm') : Body("media");
+        const std::string newThumb = where == 1 ? std::string(kGatedSize, 't') : Body("thumb");
 
-    EXPECT_EQ(ContentDownloader::GetLocalVersion(item), 5);
-    EXPECT_EQ(Read(ContentDownloader::DataFilePath(item)), "old data");
-    EXPECT_EQ(Read(ContentDownloader::ThumbFilePath(item)), "old thumb");
-    EXPECT_EQ(ContentDownloader::GetLocalSize(item), static_cast<int64_t>(8 + 9 + fs::file_size(part)));
+        char* argv[] = {const_cast<char*>(LV_STORE_CHILD), const_cast<char*>(dataDir.c_str()),
+                        const_cast<char*>(media.c_str()), const_cast<char*>(thumb.c_str()), nullptr};
+        pid_t pid = 0;
+        ASSERT_EQ(::posix_spawn(&pid, LV_STORE_CHILD, nullptr, nullptr, argv, environ), 0);
+        bool reached = true;
+        if (where == 2) {
+            const int before = Hits("thumb");
+            reached = WaitFor([&] { return Hits("thumb") > before; }, 30);
+            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(random)));
+        } else {
+            const size_t bytes = std::uniform_int_distribution<size_t>(1, kGatedSize - 1)(random);
+            GateOf((where == 0 ? "m" : "t") + n).Release(bytes);
+            reached = WaitFor([&] {
+                std::error_code ec;
+                return fs::file_size(part, ec) >= bytes && !ec && (where == 0 || Hits("t" + n) > 0);
+            }, 30);
+        }
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        GateOf((where == 0 ? "m" : "t") + n).Release(kGatedSize);  // frees the server's worker
+        ASSERT_TRUE(reached) << "the transfer never got to the kill point";
 
+        RestartStore();
+        const int64_t version = ContentDownloader::GetLocalVersion(item);
+        if (version == 9) {
+            ++outcomes["installed"];
+            EXPECT_EQ(Read(dir / "data.txt"), newMedia);
+            EXPECT_EQ(Read(dir / "thumb.txt"), newThumb);
+        } else if (version == 5) {
+            ++outcomes["as before"];
+            EXPECT_TRUE(update);
+            EXPECT_EQ(Read(dir / "data.txt"), "old data");
+            EXPECT_EQ(Read(dir / "thumb.txt"), "old thumb");
+        } else {
+            ++outcomes["not installed"];
+            EXPECT_EQ(version, -1);
+            EXPECT_EQ(ContentDownloader::GetLocalSize(item), 0);
+        }
+        EXPECT_FALSE(fs::exists(part));
+        EXPECT_EQ(ContentDownloader::GetTotalLocalSize(), ContentDownloader::GetLocalSize(item));
+        if (version >= 0) EXPECT_EQ(ContentDownloader::GetLocalSize(item), static_cast<int64_t>(fs::file_size(dir / "data.txt") + fs::file_size(dir / "thumb.txt")));
+        if (HasFailure()) break;
+    }
+    int trials = 0;
+    for (const auto& [outcome, count] : outcomes) trials += count;
+    EXPECT_EQ(trials, kTrials) << "the loop ran out of time";
+    for (const auto& [outcome, count] : outcomes) std::printf("%s: %d\n", outcome.c_str(), count);
+
+    // Started again, the item downloads as usual.
     Start(item, "A");
     ASSERT_TRUE(RunUntilEvents(1));
     EXPECT_EQ(events, (std::vector<std::string>{"A done"}));
-    EXPECT_EQ(Read(ContentDownloader::DataFilePath(item)), Body("media"));
-    EXPECT_FALSE(fs::exists(part));
     EXPECT_EQ(ContentDownloader::GetLocalVersion(item), 9);
 }
 

@@ -68,6 +68,13 @@ protected:
         Paths::Reset();
     }
 
+    // A fresh run of the app on the same folders: a new store object, nothing in memory.
+    void RestartStore() {
+        Engine::Reset();
+        store = Object::Create("App")->AddComponent<ContentDownloader>();
+        Engine::Frame();
+    }
+
     // Lays out an item directory by hand; an empty text leaves the file out.
     void Install(const Content& item, const std::string& data, const std::string& thumb, const std::string& version) {
         const fs::path dir = ContentDownloader::ContentPath(item);

@@ -7,6 +7,8 @@
 #include "StoreFixture.h"
 #include "data/Audio.h"
 #include "data/Video.h"
+#include "platform/engine/Log.h"
+#include "store/ContentThumbnail.h"
 
 using namespace lv;
 using namespace lv::test;
@@ -171,6 +173,37 @@ TEST_F(StoreLayout, PackagedMediaPathsAreNamedByHash) {
     EXPECT_EQ(ContentDownloader::LocalDataPathOrUrl(video), (staticData / "Audio" / "abc123.mp3").string());
     EXPECT_EQ(ContentDownloader::LocalDataPathOrUrl(guide), (staticData / "Audio" / "g9.mp3").string());
     EXPECT_EQ(ContentDownloader::BestThumbnailUri(video), (staticData / "Thumb" / "abc123.jpg").string());
+}
+
+TEST_F(StoreLayout, AHashThatIsNotAPlainFileNameNamesNoPackagedFile) {
+    // Each would name a file outside the packaged folders (or no file at all).
+    const std::optional<std::string> hashes[] = {"/etc/passwd", "../../secret", "..", ".", "a/b", "a\\b",
+                                                 std::string("a\0b", 3), "", std::nullopt};
+    for (const auto& hash : hashes) {
+        SCOPED_TRACE(hash.value_or("(none)"));
+        FbDatabase::Video video;
+        video.Id = "v";
+        video.Hash = hash;
+        LogCapture log;
+        EXPECT_EQ(ContentDownloader::LocalDataPathOrUrl(video), "");
+        EXPECT_EQ(ContentDownloader::BestThumbnailUri(video), "");
+        EXPECT_TRUE(log.Contains("not a plain file name")) << log.All();
+
+        // No image for its card, as for a missing thumbnail.
+        auto* owner = Object::Create("Card");
+        bool answered = false;
+        TexturePtr image = std::make_shared<Texture>();
+        FbDatabase::GetThumbnail(video, owner, [&](TexturePtr t) {
+            answered = true;
+            image = std::move(t);
+        });
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(image, nullptr);
+    }
+    // A name with dots inside is still a plain name.
+    FbDatabase::Video dotted;
+    dotted.Hash = "a..b";
+    EXPECT_EQ(ContentDownloader::BestThumbnailUri(dotted), (tmp / "media" / "StaticData" / "Thumb" / "a..b.jpg").string());
 }
 
 TEST_F(StoreLayout, IdsThatAreNotAPlainNameTouchNothingOutsideTheStore) {
