@@ -93,6 +93,8 @@ void Database::ParseCatalogue(const std::string& text) {
         _experiencesCallback.clear();
         return;
     }
+    // Kept as the catalogue's stored copy; an unchanged text writes nothing (no sync), so
+    // entering the main scene again costs no disk write.
     Settings::SetString(DatabaseKey, text);
     bool notJson = false;
     auto experiences = ReadCatalogue(text, Brand::Selected().BrandId, &notJson);

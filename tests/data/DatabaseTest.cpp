@@ -164,6 +164,26 @@ TEST_F(DatabaseTest, ResetReadsTheFileAgainWhileEarlierHoldersKeepTheirCopy) {
     EXPECT_EQ(Keys(before->VideoDict), (std::vector<std::string>{"lake", "forest"}));
 }
 
+TEST_F(DatabaseTest, TheCatalogueCopyIsStoredOnlyWhenItChanged) {
+    WriteCatalogue(kCatalogue);
+    ASSERT_TRUE(Load());
+    ASSERT_EQ(Settings::GetString(Database::DatabaseKey), kCatalogue);
+    // Loading the same file again (every entry to the main scene does) writes nothing.
+    const auto wal = dir / "data" / "settings.db-wal";
+    const auto walSize = std::filesystem::file_size(wal);
+    for (int i = 0; i < 3; ++i) {
+        Database::ResetExperiences();
+        ASSERT_TRUE(Load());
+    }
+    EXPECT_EQ(std::filesystem::file_size(wal), walSize);
+    // A changed file replaces the copy.
+    const std::string changed = R"({"VideoDict": {"only": {"Title": "Only"}}})";
+    WriteCatalogue(changed);
+    Database::ResetExperiences();
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(Settings::GetString(Database::DatabaseKey), changed);
+}
+
 TEST_F(DatabaseTest, AGuestPlaylistComesFromTheStoredIdsOnceEachAndKnownOnly) {
     WriteCatalogue(kCatalogue);
     const struct {
