@@ -195,7 +195,7 @@ TEST_F(IdentityAnswers, ADeeplyNestedAnswerIsRememberedAsReadAndSignsInAgainAtTh
     auth = app->AddComponent<Auth>();
     std::optional<Error> result;
     auth->TryAutoLogin([&](Error e) { result = e; });
-    ASSERT_TRUE(Frames([&] { return result.has_value(); }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return result.has_value(); }));
     EXPECT_EQ(*result, Error::None);
     ASSERT_TRUE(Auth::User);
     EXPECT_EQ(Auth::User->localId, "u1");
@@ -205,7 +205,7 @@ TEST_F(IdentityAnswers, ADeeplyNestedAnswerIsRememberedAsReadAndSignsInAgainAtTh
     tokenBody = R"({"id_token":"t2","refresh_token":"r3","expires_in":"3600"})";
     result.reset();
     auth->TryAutoLogin([&](Error e) { result = e; });
-    ASSERT_TRUE(Frames([&] { return result.has_value(); }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return result.has_value(); }));
     EXPECT_EQ(*result, Error::None);
     EXPECT_EQ(nlohmann::json::parse(ProtectedStorage::Load(Auth::UserKey).value_or("{}"))["refreshToken"], "r3");
 }
