@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/analytics/AnalyticsEvent.h"
+#include "platform/engine/ResetRegistry.h"
 
 namespace lv {
 
@@ -43,6 +44,11 @@ public:
 
 private:
     static void End(AnalyticsEvent event);
+    static void ResetStatics() {
+        Sink = {};
+        Editor = false;
+    }
+    static inline const ResetRegistry::Entry _reset{&ResetStatics};
 };
 
 }  // namespace lv

@@ -55,15 +55,9 @@ FbDatabase::User AsSignedIn(FbDatabase::User record, const std::string& localId)
 
 }  // namespace
 
-void Auth::Awake() {
-    if (!Singleton(this, Instance)) return;
-    _live = Handle<Auth>(this);
-}
+void Auth::Awake() { Singleton(this, Instance); }
 
-void Auth::OnDestroy() {
-    if (_live.Raw() == this) _live.Reset();
-    SingletonDestroy(this, Instance);
-}
+void Auth::OnDestroy() { SingletonDestroy(this, Instance); }
 
 Auth::Error Auth::ErrorOf(std::string_view body) {
     const auto doc = nlohmann::json::parse(body, nullptr, false);
@@ -233,11 +227,11 @@ Routine Auth::AutoSignInRoutine(FbDatabase::User stored, std::function<void(Erro
     Error result;
     if (read->user) {
         User = AsSignedIn(std::move(*read->user), localId);
-        if (SetOfflineMode) SetOfflineMode(false);
+        OnOfflineMode.Invoke(false);
         result = Error::None;
     } else {
         User = std::move(stored);
-        if (SetOfflineMode) SetOfflineMode(true);
+        OnOfflineMode.Invoke(true);
         result = Error::Other;
     }
     OnUserLogin.Invoke();
@@ -245,7 +239,7 @@ Routine Auth::AutoSignInRoutine(FbDatabase::User stored, std::function<void(Erro
 }
 
 void Auth::LogOut() {
-    if (SetIntroAndDisclaimerDone) SetIntroAndDisclaimerDone();
+    OnUserLogout.Invoke();
     // The switch takes effect after the current frame.
     if (LoadStartScene) LoadStartScene();
     else SceneManager::LoadScene("start");
@@ -259,13 +253,12 @@ void Auth::LogOut() {
 void Auth::ResetForTests() {
     User.reset();
     OnUserLogin.Clear();
-    SetOfflineMode = {};
-    SetIntroAndDisclaimerDone = {};
+    OnOfflineMode.Clear();
+    OnUserLogout.Clear();
     LoadStartScene = {};
     _session.reset();
     _sessionUser.clear();
     _refreshToken.clear();
-    _live.Reset();
     Instance = nullptr;
 }
 

@@ -18,6 +18,8 @@
 #include "data/User.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/ResetRegistry.h"
 #include "platform/rtdb/DatabaseAuth.h"
 
 namespace lv {
@@ -26,9 +28,9 @@ class Auth : public Component {
 public:
     enum class Error { None = 0, InvalidEmail = 1, EmailNotFound = 2, InvalidPassword = 3, Network = 4, Other = 5 };
 
-    static inline Auth* Instance = nullptr;
-    // Instance while it still exists (null after it was destroyed without OnDestroy).
-    static Auth* Live() { return _live.Get(); }
+    static inline Handle<Auth> Instance;
+    // Instance while it still exists.
+    static Auth* Live() { return Instance.Get(); }
     // The signed-in user; none while nobody is.
     static inline std::optional<FbDatabase::User> User;
     // Raised when a user has been signed in (also automatically, also offline).
@@ -42,13 +44,12 @@ public:
         {"INVALID_PASSWORD", Error::InvalidPassword},
     };
 
-    // What sign-in drives in the services above this module; each is set by the service
-    // it belongs to (none: there is no such service in this build).
-    // Offline mode of the connection checker: on when automatic sign-in found the cloud
-    // unreachable, off when it answered.
-    static inline std::function<void(bool offline)> SetOfflineMode;
-    // Marks the start screen's opening step done, so after sign-out it shows the login menu.
-    static inline std::function<void()> SetIntroAndDisclaimerDone;
+    // What sign-in drives in the services above this module, which listen or set the hook.
+    // Raised by automatic sign-in: true when it found the cloud unreachable and signed the
+    // user in offline, false when the cloud answered.
+    static inline Event<bool> OnOfflineMode;
+    // Raised when the user signs out, before the switch to the start scene.
+    static inline Event<> OnUserLogout;
     // Returns to the start scene after the current frame; set by the scene controller
     // (without one the start scene loads by name).
     static inline std::function<void()> LoadStartScene;
@@ -69,7 +70,7 @@ public:
     // looked up in Messages; Other otherwise.
     static Error ErrorOf(std::string_view body);
 
-    // Forgets the user, the tokens and the hooks (tests).
+    // Forgets the user, the tokens, the listeners and the hook (Engine::Reset runs it).
     static void ResetForTests();
 
 protected:
@@ -77,6 +78,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    static inline const ResetRegistry::Entry _reset{&ResetForTests};
     Routine SignInRoutine(std::string user, std::string pass, bool remember, std::function<void(Error)> callback);
     Routine AutoSignInRoutine(FbDatabase::User stored, std::function<void(Error)> callback);
 
@@ -87,7 +89,6 @@ private:
     static void Remember(const FbDatabase::User& answer);
     static void RememberRenewedTokens(const std::string& idToken, const std::string& refreshToken);
 
-    static inline Handle<Auth> _live;
     static inline std::shared_ptr<DatabaseAuth> _session;
     static inline std::string _sessionUser;      // localId the tokens belong to
     static inline std::string _refreshToken;

@@ -4,6 +4,7 @@
 // publishes the build's brand through Select, which is all that data code reads.
 #include <string>
 
+#include "platform/engine/ResetRegistry.h"
 #include "platform/image/Texture.h"
 #include "platform/json/Record.h"
 
@@ -45,10 +46,13 @@ struct Brand {
     }
 
 private:
+    static void Unselect() { _selected = {}; }
     static Brand _selected;
+    static const ResetRegistry::Entry _reset;
 };
 
 inline Brand Brand::_selected;
+inline const ResetRegistry::Entry Brand::_reset{&Brand::Unselect};
 
 }  // namespace lv
 

@@ -18,6 +18,7 @@
 #include "data/Device.h"
 #include "data/Experiences.h"
 #include "data/User.h"
+#include "platform/engine/ResetRegistry.h"
 #include "platform/engine/Routine.h"
 #include "platform/rtdb/DatabaseReference.h"
 
@@ -90,7 +91,7 @@ public:
     // invalid reference when nobody with a localId is signed in.
     static DatabaseReference UserNode();
 
-    // Forgets the catalogue, its waiting callers and the playlist (tests).
+    // Forgets the catalogue, its waiting callers and the playlist (Engine::Reset runs it).
     static void ResetForTests();
 
 private:
@@ -103,6 +104,7 @@ private:
     static inline std::shared_ptr<const FbDatabase::Experiences> _experiences;
     static inline std::vector<ExperiencesCallback> _experiencesCallback;
     static inline std::optional<Playlist> _playlist;
+    static inline const ResetRegistry::Entry _reset{&ResetForTests};
 };
 
 }  // namespace lv

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/ResetRegistry.h"
 #include "platform/rtdb/DatabaseReference.h"
 
 namespace lv {
@@ -32,7 +33,7 @@ public:
     // not a plain name (letters, digits, '-', '_') gives an invalid reference instead.
     static DatabaseReference ProjectRoot(std::string_view projectId);
 
-    // Forgets the references made (tests, a change of build settings).
+    // Forgets the references made (a change of build settings; Engine::Reset runs it).
     static void Reset();
 
 private:
@@ -40,6 +41,7 @@ private:
 
     static inline std::optional<DatabaseReference> _contentFirebase;
     static inline std::optional<DatabaseReference> _usersFirebase;
+    static inline const ResetRegistry::Entry _reset{&Reset};
 };
 
 }  // namespace lv

@@ -5,6 +5,7 @@
 
 #include "data/Audio.h"
 #include "data/Interactive.h"
+#include "platform/engine/ResetRegistry.h"
 
 namespace lv {
 
@@ -21,6 +22,7 @@ public:
 private:
     static inline std::shared_ptr<const FbDatabase::Interactive> _interactive;
     static inline std::shared_ptr<const FbDatabase::Audio> _music;
+    static inline const ResetRegistry::Entry _reset{&ResetForTests};
 };
 
 }  // namespace lv

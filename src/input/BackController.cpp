@@ -13,7 +13,7 @@ void BackController::OnEnable() { InputController::OnEscape.Add(this, &BackContr
 void BackController::OnDisable() { InputController::OnEscape.Remove(this, &BackController::Back); }
 
 void BackController::Back() {
-    PopUpController* popUps = PopUpController::Instance;
+    PopUpController* popUps = PopUpController::Instance.Get();
     if (PopUpController::IsActive()) {
         if (popUps) popUps->Hide();
         return;

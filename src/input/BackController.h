@@ -4,13 +4,15 @@
 #include <functional>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/ResetRegistry.h"
 #include "platform/engine/Template.h"
 
 namespace lv {
 
 class BackController : public Component {
 public:
-    static inline BackController* Instance = nullptr;
+    static inline Handle<BackController> Instance;
     // Set by the screen that wants back presses; answers true when it consumed the press.
     static inline std::function<bool()> OnBack;
     // The main pop-up (its root carries a MainPopUp).
@@ -23,6 +25,10 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+
+private:
+    static void ResetStatics() { OnBack = {}; }
+    static inline const ResetRegistry::Entry _reset{&ResetStatics};
 };
 
 }  // namespace lv

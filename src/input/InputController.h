@@ -5,12 +5,14 @@
 #include "data/Device.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/ResetRegistry.h"
 
 namespace lv {
 
 class InputController : public Component {
 public:
-    static inline InputController* Instance = nullptr;
+    static inline Handle<InputController> Instance;
     static inline Event<> OnClick;
     static inline Event<> OnEscape;
 
@@ -21,6 +23,13 @@ protected:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
+
+private:
+    static void ResetStatics() {
+        OnClick.Clear();
+        OnEscape.Clear();
+    }
+    static inline const ResetRegistry::Entry _reset{&ResetStatics};
 };
 
 }  // namespace lv

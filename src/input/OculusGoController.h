@@ -6,6 +6,7 @@
 #include "platform/engine/Handle.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/ResetRegistry.h"
 
 namespace lv {
 
@@ -60,7 +61,7 @@ private:
 
 class OculusGoController : public Component {
 public:
-    static inline OculusGoController* Instance = nullptr;
+    static inline Handle<OculusGoController> Instance;
     // Gaze with dwell click even while a hand-held controller is connected (settings).
     static inline bool ForceAutoClickGaze = false;
 
@@ -85,6 +86,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    static void ResetStatics() { ForceAutoClickGaze = false; }
+    static inline const ResetRegistry::Entry _reset{&ResetStatics};
     bool _isActive = true;
     Controller* _last = nullptr;
 };

@@ -8,7 +8,7 @@ namespace lv {
 
 namespace {
 void SetPointer(bool state) {
-    if (OculusGoController* c = OculusGoController::Instance) c->SetControllerState(state);
+    if (OculusGoController* c = OculusGoController::Instance.Get()) c->SetControllerState(state);
 }
 }  // namespace
 

@@ -35,7 +35,7 @@ void BottomBar::Start() {
 void BottomBar::OnDestroy() { mobileStates::screenChange.Remove(this, &BottomBar::UpdateButtons); }
 
 void BottomBar::UpdateButtons() {
-    const mobileStates* st = mobileStates::Instance;
+    const mobileStates* st = mobileStates::Instance.Get();
     for (auto [group, state] : StateGroups())
         if (group) group->alpha = st && st->currentState == state ? 1.f : OffAlpha;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
+#include "platform/engine/ResetRegistry.h"
 
 namespace lv {
 
@@ -21,13 +22,14 @@ public:
     void ChangeToTab(int index);
     void ChangeToLastTab();
 
-    // The run's tab memory starts over (tests).
+    // The run's tab memory starts over (Engine::Reset runs it).
     static void ResetForTests() { LastTab = PreviousTab = -1; }
 
 protected:
     void Start() override;
 
 private:
+    static inline const ResetRegistry::Entry _reset{&ResetForTests};
     std::vector<Handle<Toggle>> _toggles;
 };
 

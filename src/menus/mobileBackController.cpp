@@ -7,7 +7,7 @@
 namespace lv {
 
 bool mobileBackController::GoBack() {
-    mobileStates* states = mobileStates::Instance;
+    mobileStates* states = mobileStates::Instance.Get();
     if (!states) return false;
     switch (states->currentState) {
         case mbStates::settings:

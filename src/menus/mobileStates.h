@@ -3,6 +3,8 @@
 // also when the state stays the same, so the shown panel restarts.
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/ResetRegistry.h"
 
 namespace lv {
 
@@ -24,7 +26,7 @@ enum class mbStates {
 
 class mobileStates : public Component {
 public:
-    static inline mobileStates* Instance = nullptr;
+    static inline Handle<mobileStates> Instance;
     static inline Event<> screenChange;
 
     mbStates currentState = mbStates::home;
@@ -34,6 +36,10 @@ public:
 protected:
     void Awake() override;
     void OnDestroy() override;
+
+private:
+    static void ResetStatics() { screenChange.Clear(); }
+    static inline const ResetRegistry::Entry _reset{&ResetStatics};
 };
 
 }  // namespace lv

@@ -8,7 +8,7 @@
 
 namespace lv {
 
-mobileStates* mobileUIWorkflow::States() const { return states ? states.Get() : mobileStates::Instance; }
+mobileStates* mobileUIWorkflow::States() const { return states ? states.Get() : mobileStates::Instance.Get(); }
 
 void mobileUIWorkflow::Awake() {
     Screen::SetSleepTimeout(Screen::NeverSleep);

@@ -12,7 +12,7 @@ namespace lv {
 
 class AudioController : public MediaController {
 public:
-    static inline AudioController* Instance = nullptr;
+    static inline Handle<AudioController> Instance;
 
     std::vector<Handle<MediaPlayerComponent>> Channels;
 

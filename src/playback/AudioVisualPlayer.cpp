@@ -30,8 +30,8 @@ void AudioVisualPlayer::Start() {
 }
 
 void AudioVisualPlayer::LoadAndPlay(const Video& video, std::optional<Audio> audio, std::optional<Audio> guide) {
-    auto* vc = VideoController::Instance;
-    auto* ac = AudioController::Instance;
+    auto* vc = VideoController::Instance.Get();
+    auto* ac = AudioController::Instance.Get();
     if (!vc || !ac) return;
     // Remote management would report the chosen content here; it is switched off in this
     // build (Sync::IsSyncUnavailable), so there is nothing to report.
@@ -76,8 +76,8 @@ Routine AudioVisualPlayer::Loading() {
     _isLoading = true;
     if (AudioController::Instance) AudioController::Instance->SetTargetChannel(0);
     co_await Until([this] {
-        auto* vc = VideoController::Instance;
-        auto* ac = AudioController::Instance;
+        auto* vc = VideoController::Instance.Get();
+        auto* ac = AudioController::Instance.Get();
         return vc && ac && vc->EventPlayer().IsOpened() && (!_playingAudio || ac->EventPlayer().IsOpened());
     });
     VideoController::Instance->Play();
@@ -107,7 +107,7 @@ void AudioVisualPlayer::Stop() {
 
 void AudioVisualPlayer::PlayDefaultVideo() {
     CurrentVideo.reset();
-    auto* vc = VideoController::Instance;
+    auto* vc = VideoController::Instance.Get();
     if (!vc) return;
     vc->SetIsTouchRotationActive(false);
     vc->PlayStreamingAssetsVideo(_defaultVideo, true, false, [this] { PlayDefaultVideo(); });
@@ -122,14 +122,14 @@ void AudioVisualPlayer::BackToMainScene() {
 }
 
 float AudioVisualPlayer::AudioVolume() const {
-    auto* ac = AudioController::Instance;
+    auto* ac = AudioController::Instance.Get();
     if (!ac) return 0;
     ac->SetTargetChannel(0);
     return GetVolumeOf(ac->CurrentPlayer()) / CurrentMaxAudioVolume();
 }
 
 void AudioVisualPlayer::SetAudioVolume(float value) {
-    if (auto* ac = AudioController::Instance) {
+    if (auto* ac = AudioController::Instance.Get()) {
         ac->SetTargetChannel(0);
         SetVolumeOf(ac->CurrentPlayer(), CurrentMaxAudioVolume() * value);
     }
@@ -137,14 +137,14 @@ void AudioVisualPlayer::SetAudioVolume(float value) {
 }
 
 float AudioVisualPlayer::GuideVolume() const {
-    auto* ac = AudioController::Instance;
+    auto* ac = AudioController::Instance.Get();
     if (!ac) return 0;
     ac->SetTargetChannel(1);
     return GetVolumeOf(ac->CurrentPlayer());
 }
 
 void AudioVisualPlayer::SetGuideVolume(float value) {
-    if (auto* ac = AudioController::Instance) {
+    if (auto* ac = AudioController::Instance.Get()) {
         ac->SetTargetChannel(1);
         SetVolumeOf(ac->CurrentPlayer(), value);
     }

@@ -8,6 +8,7 @@
 #include "data/Audio.h"
 #include "data/Video.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
 #include "platform/media/MediaPlayer.h"
 
 namespace lv {
@@ -17,7 +18,7 @@ public:
     using Video = FbDatabase::Video;
     using Audio = FbDatabase::Audio;
 
-    static inline AudioVisualPlayer* Instance = nullptr;
+    static inline Handle<AudioVisualPlayer> Instance;
 
     static constexpr const char* AudioVolumeKey = "AudioVolume";
     static constexpr const char* GuideVolumeKey = "GuideVolume";

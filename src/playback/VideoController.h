@@ -13,7 +13,7 @@ namespace lv {
 
 class VideoController : public MediaController {
 public:
-    static inline VideoController* Instance = nullptr;
+    static inline Handle<VideoController> Instance;
     static constexpr float ForcedFadeTime = 0.25f;  // seconds of each half of the cover fade
 
     // Layout references.

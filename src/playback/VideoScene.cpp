@@ -16,7 +16,7 @@ namespace lv {
 void VideoScene::Awake() {
     _actualVideoControl = BrandManager::IsVR() ? _videoControl : _videoControlMobile;
     VideoControl* panel = _actualVideoControl.Get();
-    auto* player = AudioVisualPlayer::Instance;
+    auto* player = AudioVisualPlayer::Instance.Get();
     if (panel) {
         FbDatabase::Content shown;
         if (player && player->CurrentVideo) shown = *player->CurrentVideo;
@@ -33,7 +33,7 @@ void VideoScene::Awake() {
 }
 
 void VideoScene::Start() {
-    auto* player = AudioVisualPlayer::Instance;
+    auto* player = AudioVisualPlayer::Instance.Get();
     VideoControl* panel = _actualVideoControl.Get();
     if (!player || !panel) return;
     panel->SetUpVolumeSlider(player->AudioVolume(), false, [](float v) {
@@ -52,13 +52,13 @@ void VideoScene::OnDisable() { InputController::OnEscape.Remove(this, &VideoScen
 // Opening the media sets the controller's end action to the player's; the scene's own
 // handler replaces it again after every open while the scene is shown.
 void VideoScene::Update() {
-    auto* vc = VideoController::Instance;
+    auto* vc = VideoController::Instance.Get();
     if (vc && (!_installed || vc->OpenCount() != _installedAtOpen)) InstallEndHandler();
 }
 
 void VideoScene::InstallEndHandler() {
-    auto* vc = VideoController::Instance;
-    auto* player = AudioVisualPlayer::Instance;
+    auto* vc = VideoController::Instance.Get();
+    auto* player = AudioVisualPlayer::Instance.Get();
     // Only a scenic video: the background video keeps restarting itself.
     if (!vc || !player || !player->CurrentVideo) return;
     vc->OnFinished = [self = Handle<VideoScene>(this)] {
@@ -69,7 +69,7 @@ void VideoScene::InstallEndHandler() {
 }
 
 void VideoScene::OnVideoFinished() {
-    auto* vc = VideoController::Instance;
+    auto* vc = VideoController::Instance.Get();
     if (_looping && vc) {
         // Only the picture starts again: the music loops by itself, a finished guide stays silent.
         vc->CurrentPlayer().Rewind();

@@ -12,7 +12,7 @@ enum class ViewMode { FreeLook = 0, LayingDown = 1, MovieTheaterScreen = 2 };
 
 class ViewScroll : public Component {
 public:
-    static inline ViewScroll* Instance = nullptr;
+    static inline Handle<ViewScroll> Instance;
     static constexpr float ScrollSpeed = 50;  // degrees per second at full deflection
     static constexpr float MaxPitch = 60;     // degrees
 

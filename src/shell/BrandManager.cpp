@@ -86,6 +86,7 @@ bool LoadImage(std::string_view brandId, const char* field, const std::string& r
 
 void BrandManager::SetFormFactor(bool isVR) {
     _buildVR = isVR;
+    _formFactorSet = true;
     _isVR = isVR;
 }
 
@@ -134,8 +135,13 @@ bool BrandManager::LoadBrand(std::string_view id, std::string* error) {
 void BrandManager::ResetForTests() {
     _build = {};
     _buildVR = true;
+    _formFactorSet = false;
+    Unpublish();
+}
+
+void BrandManager::Unpublish() {
     lv::Brand::Select({});
-    _isVR = false;
+    _isVR = _formFactorSet && _buildVR;
     _currentUIConfig = {};
 }
 

@@ -10,6 +10,7 @@
 
 #include "data/Brand.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/ResetRegistry.h"
 #include "shell/UiConfiguration.h"
 
 namespace lv {
@@ -63,8 +64,11 @@ public:
     // brands every IBranded of the active scene.
     void ApplyBranding();
 
-    // Forgets the build and the published values (tests).
+    // Forgets the build and the published values (tests that choose another build).
     static void ResetForTests();
+    // Forgets the published values; the build's form factor stays published, as
+    // SetFormFactor left it (Engine::Reset runs it: the build is the run's configuration).
+    static void Unpublish();
 
 protected:
     void Awake() override;
@@ -75,8 +79,10 @@ private:
 
     static inline BrandSetup _build;
     static inline bool _buildVR = true;
+    static inline bool _formFactorSet = false;
     static inline bool _isVR = false;
     static inline UIConfig _currentUIConfig;
+    static inline const ResetRegistry::Entry _reset{&Unpublish};
 };
 
 }  // namespace lv

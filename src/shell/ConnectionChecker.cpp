@@ -22,8 +22,8 @@ struct Answer {
 
 void ConnectionChecker::Awake() {
     if (!Singleton(this, Instance)) return;
-    // Automatic sign-in sets the flag through this hook (the data module sits below us).
-    Auth::SetOfflineMode = [](bool offline) { OfflineMode = offline; };
+    // Automatic sign-in decides the flag (the data module sits below us).
+    Auth::OnOfflineMode.Add(&SetOfflineMode);
     StartRoutine(CheckLoop());
 }
 

@@ -6,13 +6,15 @@
 #include <functional>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/ResetRegistry.h"
 #include "platform/engine/Template.h"
 
 namespace lv {
 
 class ConnectionChecker : public Component {
 public:
-    static inline ConnectionChecker* Instance = nullptr;
+    static inline Handle<ConnectionChecker> Instance;
 
     static constexpr float CheckTimeout = 4.0f;
     static constexpr float CheckInterval = 2.0f;
@@ -20,6 +22,8 @@ public:
     // Result of the latest finished test (true before the first one).
     static inline bool LastCheckOK = true;
     static inline bool OfflineMode = false;
+    // What automatic sign-in decides (it listens to Auth::OnOfflineMode).
+    static void SetOfflineMode(bool offline) { OfflineMode = offline; }
 
     // The offline-mode pop-up (its root carries an OfflineModePopup).
     Template _offlineModePopup;
@@ -36,7 +40,7 @@ public:
     // simulated clock a real request waits CheckTimeout of wall-clock time as well.
     static Routine TestOnce(std::function<void(bool)> done);
 
-    // Back to the state at start (tests).
+    // Back to the state at start (Engine::Reset runs it).
     static void ResetForTests();
 
 protected:
@@ -44,6 +48,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    static inline const ResetRegistry::Entry _reset{&ResetForTests};
     Routine CheckLoop();
     Routine SwitchToOfflineMode();
 };

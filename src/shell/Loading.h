@@ -13,7 +13,7 @@ class Text;
 
 class Loading : public Component {
 public:
-    static inline Loading* Instance = nullptr;
+    static inline Handle<Loading> Instance;
 
     Handle<Object> _canvasVR;
     Handle<Text> _textVR;

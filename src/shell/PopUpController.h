@@ -13,6 +13,7 @@
 #include "platform/engine/Event.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/ResetRegistry.h"
 #include "platform/engine/Template.h"
 #include "shell/IPopUp.h"
 
@@ -29,7 +30,7 @@ class PopUpController : public Component {
 public:
     using Action = std::function<void()>;
 
-    static inline PopUpController* Instance = nullptr;
+    static inline Handle<PopUpController> Instance;
 
     CanvasContent vrCanvas;
     CanvasContent mobileCanvas;
@@ -69,8 +70,7 @@ public:
     // The pop-up shown now (null when none).
     Object* Current() const;
 
-    // Forgets the open state and the listeners (tests: Engine::Reset destroys the layer
-    // but not these).
+    // Forgets the open state and the listeners (Engine::Reset runs it).
     static void ResetForTests() {
         _isActive = false;
         OnPanelSet.Clear();
@@ -85,6 +85,7 @@ private:
     Object* Replace(const Template& popUp);
     void Opened(IPopUp* shown, Object* root);
     static inline bool _isActive = false;
+    static inline const ResetRegistry::Entry _reset{&ResetForTests};
 };
 
 }  // namespace lv

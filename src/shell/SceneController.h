@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
 #include "shell/Scenes.h"
 
 namespace lv {
@@ -14,7 +15,7 @@ struct SceneReference {
 
 class SceneController : public Component {
 public:
-    static inline SceneController* Instance = nullptr;
+    static inline Handle<SceneController> Instance;
 
     // One entry per Scenes value, in order (set in the layout).
     std::vector<SceneReference> _scenes;

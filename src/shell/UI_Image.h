@@ -6,6 +6,7 @@
 #include "data/Brand.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/ResetRegistry.h"
 #include "platform/ui/PointerEvents.h"
 #include "shell/UiConfiguration.h"
 
@@ -25,6 +26,10 @@ public:
 
 protected:
     void Awake() override;
+
+private:
+    static void ResetStatics() { OnHighlight.Clear(); }
+    static inline const ResetRegistry::Entry _reset{&ResetStatics};
 };
 
 }  // namespace lv

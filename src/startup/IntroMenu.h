@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/engine/Handle.h"
+#include "platform/engine/ResetRegistry.h"
 #include "startup/StartPanel.h"
 
 namespace lv {
@@ -23,6 +24,7 @@ public:
     // Plays a file of the read-only media folder; set by the video controller (none: the
     // panel waits for the skip button).
     static inline PlayVideo PlayStreamingAssetsVideo;
+    static void ResetStatics() { PlayStreamingAssetsVideo = {}; }
 
     void Show(Action onDone) override;
 
@@ -30,6 +32,7 @@ protected:
     void Awake() override;
 
 private:
+    static inline const ResetRegistry::Entry _reset{&ResetStatics};
     Routine FadeIn();
 };
 

@@ -47,7 +47,7 @@ void LoginMenu::Show(Action onDone) {
 void LoginMenu::ShowForm() {
     SetInteractable(_contentForm, false);
     ShowLoading(true);
-    Auth::SetOfflineMode = [](bool offline) { ConnectionChecker::OfflineMode = offline; };
+    Auth::OnOfflineMode.Add(&ConnectionChecker::SetOfflineMode);
     Handle<LoginMenu> self(this);
     auto answered = [self](Auth::Error) {
         LoginMenu* menu = self.Get();

@@ -72,7 +72,7 @@ void StartPanel::Back() {
 }
 
 void StartPanel::AskForQuit() {
-    PopUpController* popUps = PopUpController::Instance;
+    PopUpController* popUps = PopUpController::Instance.Get();
     if (!popUps) return;
     popUps->Confirm(QuitText, [] { Application::Quit(); }, {}, QuitButtonText, CancelButtonText);
     // Added after the prompt opened, so its own opening does not count as the next change.

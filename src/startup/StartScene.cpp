@@ -21,11 +21,16 @@ void Hide(StartPanel* panel) {
 }  // namespace
 
 void StartScene::Awake() {
-    // Sign-out lives below this module and reaches the flag through its hook.
-    Auth::SetIntroAndDisclaimerDone = [] { IntroAndDisclaimerDone = true; };
+    // After a sign-out the start screen goes straight to the login menu.
+    Auth::OnUserLogout.Add([] { IntroAndDisclaimerDone = true; });
     Hide(_skipMenu.Get());
     Hide(_disclaimerMenu.Get());
     Hide(_loginMenu.Get());
+}
+
+void StartScene::ResetStatics() {
+    IntroAndDisclaimerDone = false;
+    PlayDefaultVideo = {};
 }
 
 void StartScene::Start() {

@@ -7,6 +7,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
+#include "platform/engine/ResetRegistry.h"
 
 namespace lv {
 
@@ -27,6 +28,8 @@ public:
     static inline bool IntroAndDisclaimerDone = false;
     // Starts the main-menu background video; set by the media player (none: no video).
     static inline std::function<void()> PlayDefaultVideo;
+    // Forgets both (Engine::Reset runs it).
+    static void ResetStatics();
 
     void RunIntro();
     void ShowLoginMenu();
@@ -40,6 +43,9 @@ protected:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    static inline const ResetRegistry::Entry _reset{&ResetStatics};
 };
 
 }  // namespace lv

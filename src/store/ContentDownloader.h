@@ -27,6 +27,7 @@
 
 #include "data/Content.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
 #include "platform/engine/Routine.h"
 #include "platform/http/HttpRequest.h"
 #include "shell/Common.h"
@@ -65,7 +66,7 @@ public:
         bool Ended = false;
     };
 
-    static inline ContentDownloader* Instance = nullptr;
+    static inline Handle<ContentDownloader> Instance;
 
     // Set by the first store object (empty before that; read on first use otherwise).
     static std::string ContentDir();

@@ -34,12 +34,7 @@ protected:
         Brand::Select(brand);
         Analytics::Sink = [this](const AnalyticsEvent& e) { events.push_back(e); };
     }
-    void TearDown() override {
-        Analytics::Sink = {};
-        Analytics::Editor = false;
-        Engine::Reset();
-        Brand::Select({});
-    }
+    void TearDown() override { Engine::Reset(); }
     std::vector<AnalyticsEvent> events;
 };
 

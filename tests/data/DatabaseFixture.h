@@ -39,7 +39,7 @@ protected:
         Paths::SetDataDir(dir / "data");
         Paths::SetMediaDir(dir / "media");
         std::filesystem::create_directories(dir / "media" / "StaticData");
-        ResetServices();
+        BuildSettings::Reset();
         SelectBrand("demo", "proj", "test-key");
         Object* app = Object::Create("App");
         app->DontDestroyOnLoad();
@@ -49,17 +49,9 @@ protected:
     void TearDown() override {
         HttpClient::AbortAll();
         Engine::Reset();
-        ResetServices();
+        BuildSettings::Reset();
         Settings::Close();
         Paths::Reset();
-    }
-
-    static void ResetServices() {
-        Auth::ResetForTests();
-        Database::ResetForTests();
-        Endpoint::Reset();
-        BuildSettings::Reset();
-        Brand::Select({});
     }
 
     // Publishes a brand as the selected one.

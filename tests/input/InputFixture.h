@@ -21,13 +21,6 @@ protected:
 
     static void Clean() {
         CleanDevice();
-        SceneManager::Reset();
-        InputController::OnClick.Clear();
-        InputController::OnEscape.Clear();
-        BackController::OnBack = nullptr;
-        OculusGoController::ForceAutoClickGaze = false;
-        PopUpController::OnPanelSet.Clear();
-        PopUpController::ResetForTests();
         BrandManager::SetFormFactor(true);
     }
 

@@ -14,8 +14,14 @@
 #include "menus/CategoryPicker.h"
 #include "menus/TagContainer.h"
 #include "menus/TagToggle.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Object.h"
 #include "platform/engine/Template.h"
+#include "platform/engine/Time.h"
+#include "platform/fs/Paths.h"
+#include "platform/fs/TempDir.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/GridLayoutGroup.h"
@@ -23,12 +29,6 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Object.h"
-#include "platform/engine/Time.h"
-#include "platform/fs/Paths.h"
-#include "platform/fs/TempDir.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/Ui.h"
 #include "shell/BrandManager.h"
 #include "shell/UiConfiguration.h"
@@ -141,7 +141,6 @@ protected:
         Engine::Reset();
         Time::UseSimulated(0.01f);
         UseScratchPaths();
-        Database::ResetForTests();
         BrandManager::ResetForTests();
         BrandManager::SetFormFactor(false);
         RegisterCategoryItemTemplate();
@@ -153,7 +152,6 @@ protected:
     }
     void TearDown() override {
         Engine::Reset();
-        Database::ResetForTests();
         BrandManager::ResetForTests();
         Paths::Reset();
     }

@@ -79,13 +79,7 @@ protected:
         Engine::Reset();
         Time::UseSimulated(1.f / 72.f);
         UseScratchPaths();
-        Database::ResetForTests();
         BrandManager::ResetForTests();
-        InteractiveLoader::ResetForTests();
-        TabController::ResetForTests();
-        BackController::OnBack = {};
-        Auth::User.reset();
-        ConnectionChecker::OfflineMode = false;
         Analytics::Sink = [this](const AnalyticsEvent& e) { events.push_back(e.name); };
         RegisterCategoryItemTemplate();
         RegisterTagToggleTemplate();
@@ -94,13 +88,7 @@ protected:
     }
     void TearDown() override {
         Engine::Reset();
-        Analytics::Sink = {};
-        BackController::OnBack = {};
-        Auth::User.reset();
-        ConnectionChecker::OfflineMode = false;
-        Database::ResetForTests();
         BrandManager::ResetForTests();
-        InteractiveLoader::ResetForTests();
         Paths::Reset();
     }
 

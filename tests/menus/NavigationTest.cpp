@@ -5,7 +5,6 @@
 #include "data/Auth.h"
 #include "data/LocalMetadata.h"
 #include "layout/BrandAndPopUps.h"
-#include "shell/PopUpController.h"
 #include "menus/BottomBar.h"
 #include "menus/LeftPanel.h"
 #include "menus/MainStart.h"
@@ -16,9 +15,10 @@
 #include "menus/mobileVideoPanelAppearControl.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
-#include "store/ContentDownloader.h"
 #include "platform/ui/ToggleGroup.h"
 #include "platform/xr/XrSettings.h"
+#include "shell/PopUpController.h"
+#include "store/ContentDownloader.h"
 
 using namespace lv;
 using namespace lv::test;
@@ -278,7 +278,6 @@ TEST_F(NavigationTest, TheAccountButtonOffersSigningOutOrIn) {
     } cases[] = {{"Ann", "Logged in as Ann", "Log out"}, {std::nullopt, "Not logged in", "Log in"}};
     for (const Case& c : cases) {
         BrandManager::SetFormFactor(false);
-        PopUpController::ResetForTests();
         Object* app = nullptr;
         {
             BuildScope scope;
@@ -304,5 +303,4 @@ TEST_F(NavigationTest, TheAccountButtonOffersSigningOutOrIn) {
         EXPECT_FALSE(Auth::User.has_value());
         Engine::Reset();
     }
-    PopUpController::ResetForTests();
 }

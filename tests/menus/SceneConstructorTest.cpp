@@ -203,7 +203,7 @@ TEST_F(SceneConstructorTest, ChangingTheVideoKeepsMusicAndGuideWhileAllowed) {
 
     Click(screen->sceneResult->playButton->GetObject());
     EXPECT_EQ(events, Strings{"SCENIC_PLAY"});
-    AudioVisualPlayer* player = AudioVisualPlayer::Instance;
+    AudioVisualPlayer* player = AudioVisualPlayer::Instance.Get();
     ASSERT_NE(player, nullptr);
     ASSERT_TRUE(player->CurrentVideo && player->CurrentAudio);
     EXPECT_EQ(player->CurrentVideo->Id, "v-b");
@@ -218,7 +218,7 @@ TEST_F(SceneConstructorTest, PlayHandsVideoMusicAndGuideToThePlayer) {
     Build(false);
     PickAll("v-a", "A", "g-1");
     Click(screen->sceneResult->playButton->GetObject());
-    AudioVisualPlayer* player = AudioVisualPlayer::Instance;
+    AudioVisualPlayer* player = AudioVisualPlayer::Instance.Get();
     ASSERT_NE(player, nullptr);
     ASSERT_TRUE(player->CurrentVideo && player->CurrentAudio && player->CurrentGuide);
     EXPECT_EQ(player->CurrentVideo->Id, "v-a");

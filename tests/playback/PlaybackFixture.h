@@ -24,12 +24,12 @@
 #include "platform/engine/Template.h"
 #include "platform/engine/Time.h"
 #include "platform/fs/Paths.h"
+#include "platform/media/MediaFiles.h"
 #include "platform/media/MediaSystem.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Ui.h"
 #include "platform/xr/Input.h"
 #include "platform/xr/XrDevice.h"
-#include "platform/media/MediaFiles.h"
 #include "playback/AudioController.h"
 #include "playback/AudioVisualPlayer.h"
 #include "playback/VideoController.h"
@@ -89,8 +89,6 @@ protected:
         MediaSystem::SetHeadless(true);
         MediaSystem::SetSimulatedSeekSeconds(0);
         BrandManager::ResetForTests();
-        PopUpController::ResetForTests();
-        Database::ResetForTests();
         XrDevice::Reset();
         Input::Reset();
     }

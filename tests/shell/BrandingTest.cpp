@@ -49,12 +49,10 @@ protected:
         Engine::Reset();
         Time::UseSimulated(1.f / 72.f);
         BrandManager::ResetForTests();
-        UI_Image::OnHighlight.Clear();
     }
     void TearDown() override {
         Engine::Reset();
         BrandManager::ResetForTests();
-        UI_Image::OnHighlight.Clear();
     }
 
     // A manager as the layout sets it up; created (and so applied) at once.

@@ -23,20 +23,19 @@ class ConnectionCheckerTest : public PopUpTest {
 protected:
     void SetUp() override {
         PopUpTest::SetUp();
-        ConnectionChecker::ResetForTests();
-        // Each test of the checker is recorded with its start time; the test answers it.
+        RecordTests();
+        MakeService(true);
+        RegisterOfflineModePopupTemplate();
+        PopUpController::OnPanelSet.Add(HandlerKey::Of(this, &opened), [this](bool open) { opened += open; });
+    }
+    // Each test of the checker is recorded with its start time; the test answers it.
+    // Engine::Reset forgets this stand-in.
+    void RecordTests() {
         ConnectionChecker::Test = [this](std::function<void(bool)> done) {
             starts.push_back(Time::Now());
             pending.push_back(std::move(done));
             if (autoAnswer) pending.back()(*autoAnswer);
         };
-        MakeService(true);
-        RegisterOfflineModePopupTemplate();
-        PopUpController::OnPanelSet.Add(HandlerKey::Of(this, &opened), [this](bool open) { opened += open; });
-    }
-    void TearDown() override {
-        ConnectionChecker::ResetForTests();
-        PopUpTest::TearDown();
     }
 
     ConnectionChecker* MakeChecker(const char* name = "Connectivity") {
@@ -147,7 +146,7 @@ TEST_F(ConnectionCheckerTest, ASecondCheckerRemovesItselfWithoutALoop) {
 
 TEST_F(ConnectionCheckerTest, OkReloadsTheActiveSceneWithTheIndicatorShownAndOnlineControlsOff) {
     Engine::Reset();  // a scene list of this test's own, without the fixture's objects
-    PopUpController::ResetForTests();
+    RecordTests();
     SceneManager::AddBuildScene("menu", [] {
         Canvas* canvas = Ui::CreateCanvas("Menu");
         Object* indicator = Ui::Create("Offline", canvas->GetObject());

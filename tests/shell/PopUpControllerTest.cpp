@@ -155,7 +155,7 @@ TEST_F(PopUpTest, TheServiceOfTheBootSceneOutlivesSceneSwitches) {
     SceneManager::LoadSceneNow(0);
     Engine::RunFor(0.5);
     ASSERT_EQ(SceneManager::GetActiveScene().name, "start");
-    PopUpController* c = PopUpController::Instance;
+    PopUpController* c = PopUpController::Instance.Get();
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(c->GetObject()->IsPersistent());
 

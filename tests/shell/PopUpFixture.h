@@ -26,8 +26,6 @@ protected:
         Engine::Reset();
         Time::UseSimulated(1.f / 72.f);
         BrandManager::ResetForTests();
-        PopUpController::ResetForTests();
-        Auth::User.reset();
         Ui::SetScreenSize({1080, 1920});
     }
 
@@ -38,7 +36,7 @@ protected:
             _app = Object::Create("App");
             BuildBrandAndPopUps(_app);
         }
-        PopUpController* c = PopUpController::Instance;
+        PopUpController* c = PopUpController::Instance.Get();
         EXPECT_NE(c, nullptr);
         PopUpController::OnPanelSet.Add(HandlerKey::Of(this), [this](bool open) {
             log.push_back(open ? "panel:true" : "panel:false");

@@ -13,7 +13,7 @@ using namespace lv;
 namespace {
 class Service : public Component {
 public:
-    static inline Service* Instance = nullptr;
+    static inline Handle<Service> Instance;
     static inline int enables = 0;
     bool won = false;
 
@@ -33,7 +33,7 @@ protected:
 
 class Forgetful : public Component {
 public:
-    static inline Forgetful* Instance = nullptr;
+    static inline Handle<Forgetful> Instance;
 
 protected:
     void Awake() override { Singleton(this, Instance); }  // no SingletonDestroy
@@ -41,7 +41,7 @@ protected:
 
 class Tolerant : public Component {
 public:
-    static inline Tolerant* Instance = nullptr;
+    static inline Handle<Tolerant> Instance;
     bool won = false;
 
 protected:
@@ -57,7 +57,7 @@ protected:
     void SetUp() override {
         Engine::Reset();
         Time::UseSimulated(0.1f);
-        Service::Instance = nullptr;
+        Service::Instance = {};
         Service::enables = 0;
     }
     void TearDown() override { Engine::Reset(); }
@@ -72,13 +72,13 @@ TEST_F(SingletonTest, SecondCopyRemovesItselfAndKeepsTheFirst) {
     const Handle<Service> secondHandle(second);
 
     EXPECT_TRUE(first->won);
-    EXPECT_EQ(Service::Instance, first);
+    EXPECT_EQ(Service::Instance.Get(), first);
     EXPECT_FALSE(secondHandle.Alive());  // gone at once, never enabled
     EXPECT_EQ(Service::enables, 1);
     EXPECT_TRUE(b->IsAlive());  // its object stays
     EXPECT_EQ(b->GetComponent<Service>(), nullptr);
     Engine::Frame();
-    EXPECT_EQ(Service::Instance, first);
+    EXPECT_EQ(Service::Instance.Get(), first);
 }
 
 TEST_F(SingletonTest, WithoutDestroyDuplicateTheCopyStaysButDoesNotWin) {
@@ -87,7 +87,7 @@ TEST_F(SingletonTest, WithoutDestroyDuplicateTheCopyStaysButDoesNotWin) {
     EXPECT_TRUE(first->won);
     EXPECT_FALSE(second->won);
     EXPECT_TRUE(second->IsAlive());
-    EXPECT_EQ(Tolerant::Instance, first);
+    EXPECT_EQ(Tolerant::Instance.Get(), first);
     // The instance asking again keeps its place.
     EXPECT_TRUE(Singleton(first, Tolerant::Instance));
     EXPECT_TRUE(first->IsAlive());
@@ -98,10 +98,10 @@ TEST_F(SingletonTest, DestroyedInstanceFreesTheSlotForTheNextOne) {
     a->AddComponent<Service>();
     Object::Destroy(a);
     Engine::Frame();
-    EXPECT_EQ(Service::Instance, nullptr);
+    EXPECT_EQ(Service::Instance.Raw(), nullptr);
     Service* next = Object::Create("B")->AddComponent<Service>();
     EXPECT_TRUE(next->won);
-    EXPECT_EQ(Service::Instance, next);
+    EXPECT_EQ(Service::Instance.Get(), next);
 }
 
 TEST_F(SingletonTest, SlotLeftByAGoneComponentReadsAsEmpty) {
@@ -109,9 +109,10 @@ TEST_F(SingletonTest, SlotLeftByAGoneComponentReadsAsEmpty) {
     a->AddComponent<Forgetful>();
     Object::Destroy(a);
     Engine::Frame();
-    ASSERT_NE(Forgetful::Instance, nullptr);  // stale: nobody cleared it
+    ASSERT_NE(Forgetful::Instance.Raw(), nullptr);  // stale: nobody cleared it
+    EXPECT_EQ(Forgetful::Instance.Get(), nullptr);   // but it reads as gone
     Forgetful* next = Object::Create("B")->AddComponent<Forgetful>();
-    EXPECT_EQ(Forgetful::Instance, next);
+    EXPECT_EQ(Forgetful::Instance.Get(), next);
     EXPECT_TRUE(next->IsAlive());
 
     Object* c = Object::Create("C");
@@ -126,11 +127,11 @@ TEST_F(SingletonTest, SlotLeftByAGoneComponentReadsAsEmpty) {
 TEST_F(SingletonTest, SingletonDestroyClearsOnlyItsOwnSlot) {
     Service* first = Object::Create("A")->AddComponent<Service>();
     Host* stranger = Object::Create("B")->AddComponent<Host>();
-    Component* slot = first;
+    Handle<Component> slot(first);
     SingletonDestroy(stranger, slot);
-    EXPECT_EQ(slot, first);
+    EXPECT_EQ(slot.Get(), first);
     SingletonDestroy(first, slot);
-    EXPECT_EQ(slot, nullptr);
+    EXPECT_EQ(slot.Raw(), nullptr);
 }
 
 TEST_F(SingletonTest, CachedComponentLooksUpOnce) {

@@ -44,7 +44,6 @@ protected:
         Engine::Reset();
         Time::UseSimulated(1.f / 72.f);
         BrandManager::ResetForTests();
-        PopUpController::ResetForTests();
     }
 
     // Starts the app as `--brand id` would and opens the main menu pop-up, then an alert.
@@ -60,7 +59,7 @@ protected:
         EXPECT_EQ(SceneManager::GetActiveScene().name, "start");
 
         Shown s;
-        PopUpController* popUps = PopUpController::Instance;
+        PopUpController* popUps = PopUpController::Instance.Get();
         if (!popUps) return s;
         MainPopUp* menu = popUps->Display<MainPopUp>(Template::Find(kMainPopUp));
         if (!menu) return s;

@@ -110,11 +110,7 @@ protected:
         HttpClient::AbortAll();
         Engine::Reset();
         Time::UseSimulated(1.f / 72.f);
-        ConnectionChecker::ResetForTests();
-        PopUpController::ResetForTests();
         BrandManager::ResetForTests();
-        Auth::ResetForTests();
-        InputController::OnEscape.Clear();
         Ui::SetScreenSize({1080, 1920});
     }
 

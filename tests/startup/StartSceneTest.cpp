@@ -32,33 +32,24 @@ class StartSceneTest : public PopUpTest {
 protected:
     void SetUp() override {
         PopUpTest::SetUp();
-        Reset();
+        StandIns();
+    }
+    void TearDown() override {
+        PopUpTest::TearDown();
+        Application::SetQuitHandler({});
+    }
+
+    // What stands in for the rest of the app; Engine::Reset forgets it.
+    void StandIns() {
         Analytics::Sink = [this](const AnalyticsEvent& e) { events.push_back(e); };
         StartScene::PlayDefaultVideo = [this] { ++backgroundVideos; };
         // No cloud here: every connection test fails at once.
         ConnectionChecker::Test = [](std::function<void(bool)> done) { done(false); };
     }
-    void TearDown() override {
-        Reset();
-        PopUpTest::TearDown();
-    }
-    static void Reset() {
-        Analytics::Sink = {};
-        StartScene::IntroAndDisclaimerDone = false;
-        StartScene::PlayDefaultVideo = {};
-        IntroMenu::PlayStreamingAssetsVideo = {};
-        ConnectionChecker::ResetForTests();
-        BackController::OnBack = nullptr;
-        InputController::OnEscape.Clear();
-        Auth::ResetForTests();
-        Database::ResetForTests();
-        Application::SetQuitHandler({});
-    }
 
     // The app's scenes as far as the start screen needs them: the app-wide object with the
     // scene switcher and the pop-ups, the start scene, a main scene.
     void MakeApp(bool servicesOnApp = false) {
-        Engine::Reset();
         BrandManager::SetFormFactor(true);
         SceneManager::AddBuildScene("boot", [this, servicesOnApp] {
             _app = Object::Create("App");
@@ -120,6 +111,10 @@ TEST_F(StartSceneTest, FirstStartPlaysTheBackgroundVideoOnceThenGoesAsAGuestToTh
 
 TEST_F(StartSceneTest, TheStartSceneMakesTheRunsServicesOnlyWhenTheAppWideObjectLacksThem) {
     for (bool onApp : {false, true}) {
+        if (onApp) {
+            Engine::Reset();
+            StandIns();
+        }
         MakeApp(onApp);
         EXPECT_EQ(Find("SignIn") != nullptr, !onApp) << onApp;
         EXPECT_EQ(Find("Connectivity") != nullptr, !onApp) << onApp;
@@ -167,7 +162,7 @@ TEST_F(StartSceneTest, BackAsksToQuitAndTheNextBackOnlyClosesThePrompt) {
 
     Escape();
     EXPECT_FALSE(PopUpController::IsActive());
-    EXPECT_FALSE(InputController::OnEscape.Contains(PopUpController::Instance, &PopUpController::Hide));
+    EXPECT_FALSE(InputController::OnEscape.Contains(PopUpController::Instance.Get(), &PopUpController::Hide));
 
     // The panel's own back works again; Cancel only closes, Quit quits.
     Escape();
@@ -175,7 +170,7 @@ TEST_F(StartSceneTest, BackAsksToQuitAndTheNextBackOnlyClosesThePrompt) {
     ASSERT_TRUE(Ui::Click(Shown()->CancelButton->GetObject()).reached);
     EXPECT_FALSE(PopUpController::IsActive());
     EXPECT_EQ(quits, 0);
-    EXPECT_FALSE(InputController::OnEscape.Contains(PopUpController::Instance, &PopUpController::Hide));
+    EXPECT_FALSE(InputController::OnEscape.Contains(PopUpController::Instance.Get(), &PopUpController::Hide));
     Engine::Frame();
     Escape();
     ASSERT_NE(Shown(), nullptr);

@@ -7,6 +7,7 @@
 #include "platform/engine/Dispatch.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/ResetRegistry.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Template.h"
@@ -397,6 +398,7 @@ void Engine::Reset() {
     RoutineScheduler::Clear();
     EngineCore::ClearAll();
     RoutineScheduler::Clear();
+    ResetRegistry::RunAll();
     S().phases.clear();
     Dispatch::Clear();
     SceneManager::Reset();

@@ -33,7 +33,8 @@ public:
     static void RemovePhaseHandler(int id);
 
     // Destroys every object of every scene (persistent ones too), every routine and
-    // every phase hook, and sets the clock to zero (tests, shut-down).
+    // every phase hook, runs the services' resets (ResetRegistry) and sets the clock to
+    // zero (tests, shut-down).
     static void Reset();
 
     // True while the frame loop runs Update of the components.

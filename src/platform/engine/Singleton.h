@@ -1,7 +1,10 @@
 #pragma once
 // The single-instance rule for services: the first component wins, later copies remove
-// themselves. Services call Singleton when created and SingletonDestroy when destroyed.
+// themselves. A service keeps its instance in a handle, so a reader never sees a component
+// that is gone (destroyed, or swept away by Engine::Reset), and calls Singleton when created
+// and SingletonDestroy when destroyed.
 //
+//   static inline Handle<Loading> Instance;
 //   void Awake() override { if (!Singleton(this, Instance)) return; ... }
 //   void OnDestroy() override { SingletonDestroy(this, Instance); }
 #include <type_traits>
@@ -13,34 +16,15 @@
 namespace lv {
 
 namespace singleton_detail {
-// A raw `Instance` pointer cannot tell by itself whether its component still exists (its
-// memory is freed at the end of a frame). Singleton remembers the liveness of what it stored
-// in each slot, so a slot left behind by a component that skipped SingletonDestroy (or by
-// Engine::Reset in tests) reads as empty instead of dangling.
-bool Holds(const void* slot, const Component* current);
-void Remember(const void* slot, const Component* current);
-void Forget(const void* slot);
 void RemoveDuplicate(Component* mb);
 }  // namespace singleton_detail
 
 // If `instance` holds a live component other than `mb`: removes `mb` at once when
 // `destroyDuplicate` (its object stays) and returns false. Else `instance` = `mb`, true.
-template <class T, class U> bool Singleton(U* mb, T*& instance, bool destroyDuplicate = true) {
-    static_assert(std::is_base_of_v<Component, T> && std::is_base_of_v<T, U>);
-    if (instance && singleton_detail::Holds(&instance, instance)) {
-        if (static_cast<T*>(mb) == instance) return true;  // asked twice by the instance itself
-        if (destroyDuplicate) singleton_detail::RemoveDuplicate(mb);
-        return false;
-    }
-    instance = mb;
-    singleton_detail::Remember(&instance, mb);
-    return true;
-}
-
 template <class T, class U> bool Singleton(U* mb, Handle<T>& instance, bool destroyDuplicate = true) {
     static_assert(std::is_base_of_v<Component, T> && std::is_base_of_v<T, U>);
     if (instance.Alive()) {
-        if (instance.Get() == static_cast<T*>(mb)) return true;
+        if (instance.Get() == static_cast<T*>(mb)) return true;  // asked twice by the instance itself
         if (destroyDuplicate) singleton_detail::RemoveDuplicate(mb);
         return false;
     }
@@ -49,13 +33,6 @@ template <class T, class U> bool Singleton(U* mb, Handle<T>& instance, bool dest
 }
 
 // Clears `instance` when it is `mb`.
-template <class T, class U> void SingletonDestroy(U* mb, T*& instance) {
-    if (instance == static_cast<T*>(mb)) {
-        instance = nullptr;
-        singleton_detail::Forget(&instance);
-    }
-}
-
 template <class T, class U> void SingletonDestroy(U* mb, Handle<T>& instance) {
     if (instance.Raw() == static_cast<T*>(mb)) instance.Reset();
 }

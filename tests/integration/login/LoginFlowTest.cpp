@@ -75,15 +75,7 @@ protected:
         Engine::Reset();
         Time::UseSimulated(1.f / 72.f);
         Settings::Close();
-        Auth::ResetForTests();
-        Database::ResetForTests();
         BuildSettings::Reset();
-        Endpoint::Reset();
-        ConnectionChecker::ResetForTests();
-        PopUpController::ResetForTests();
-        InputController::OnEscape.Clear();
-        StartScene::IntroAndDisclaimerDone = false;
-        Analytics::Sink = {};
         Paths::Reset();
     }
 

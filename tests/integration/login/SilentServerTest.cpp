@@ -47,7 +47,6 @@ private:
 TEST(SilentCloud, TheCheckerCountsNoAnswerAsOfflineAfterFourSecondsOfRealTime) {
     Engine::Reset();
     Time::UseSimulated(1.f / 72.f);
-    ConnectionChecker::ResetForTests();
     SilentServer silent;
     BuildSettings s;
     s.FirebaseUrl = "http://127.0.0.1:" + std::to_string(silent.Port()) + "/{0}";
@@ -69,9 +68,7 @@ TEST(SilentCloud, TheCheckerCountsNoAnswerAsOfflineAfterFourSecondsOfRealTime) {
 
     HttpClient::AbortAll();
     Engine::Reset();
-    ConnectionChecker::ResetForTests();
     BuildSettings::Reset();
-    Endpoint::Reset();
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ protected:
 
     int logins = 0;
     std::vector<AnalyticsEvent> events;
-    std::vector<bool> offline;  // every SetOfflineMode call
+    std::vector<bool> offline;  // every OnOfflineMode
     int introDone = 0;
 
     void SetUp() override {
@@ -50,7 +50,6 @@ protected:
 
     void TearDown() override {
         DatabaseFixture::TearDown();
-        Analytics::Sink = {};
         if (server) server->Stop();
     }
 
@@ -67,8 +66,8 @@ protected:
 
     void Hook() {
         Auth::OnUserLogin.Add(HandlerKey::Of(this), [this] { ++logins; });
-        Auth::SetOfflineMode = [this](bool v) { offline.push_back(v); };
-        Auth::SetIntroAndDisclaimerDone = [this] { ++introDone; };
+        Auth::OnOfflineMode.Add(HandlerKey::Of(this), [this](bool v) { offline.push_back(v); });
+        Auth::OnUserLogout.Add(HandlerKey::Of(this), [this] { ++introDone; });
         Analytics::Sink = [this](const AnalyticsEvent& e) { events.push_back(e); };
     }
 
@@ -77,9 +76,7 @@ protected:
         HttpClient::AbortAll();
         Engine::Reset();
         Settings::Close();
-        Auth::ResetForTests();
-        Database::ResetForTests();
-        Endpoint::Reset();
+        SelectBrand("demo", kProject, "test-key");  // the new run's brand manager publishes it
         Object* app = Object::Create("App");
         app->DontDestroyOnLoad();
         auth = app->AddComponent<Auth>();
