@@ -92,6 +92,8 @@ TEST_F(BrandFilesTest, BrokenBrandFilesSayWhatIsWrong) {
         {BrandJson(R"("VrTheme":"badcolour","MobileTheme":"t")"), "not a valid theme"},
         {R"({"Name":"B","Logo":"none.png","Watermark":"logo.png","VrTheme":"t","MobileTheme":"t"})",
          "Logo"},
+        {R"({"Name":"B","Logo":"themes","Watermark":"logo.png","VrTheme":"t","MobileTheme":"t"})",
+         "themes is not a readable PNG"},  // a folder, not an image
         {R"({"Name":"B","Logo":"logo.png","VrTheme":"t","MobileTheme":"t"})", "Watermark is not set"},
     };
     for (const auto& [text, reason] : cases) {

@@ -1,5 +1,6 @@
 #include "platform/image/Texture.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -47,7 +48,10 @@ std::shared_ptr<Texture> Texture::Decode(const uint8_t* data, size_t size, std::
 }
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    // Reading a folder as a stream throws; a path to one is just not an image.
+    std::error_code ec;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
     if (!in) {
         Log::Warning("image '{}' cannot be read", path);
         return nullptr;
