@@ -39,25 +39,29 @@ std::optional<std::pair<std::string, std::string>> SchemeAndHost(std::string_vie
     return std::make_pair(scheme, host);
 }
 
-bool IsLoopback(const std::string& host) {
-    if (host == "localhost" || host == "[::1]") return true;
-    // 127.0.0.0/8 written as a dotted quad
-    int parts = 0, value = -1;
-    bool first127 = false;
+// The first number of a dotted quad, or none when `host` is not one.
+std::optional<int> DottedQuadHead(const std::string& host) {
+    int parts = 0, value = -1, head = -1;
     for (size_t i = 0; i <= host.size(); ++i) {
         if (i == host.size() || host[i] == '.') {
-            if (value < 0 || value > 255) return false;
-            if (parts == 0) first127 = value == 127;
+            if (value < 0 || value > 255) return std::nullopt;
+            if (parts == 0) head = value;
             ++parts;
             value = -1;
         } else if (host[i] >= '0' && host[i] <= '9') {
             value = (value < 0 ? 0 : value * 10) + (host[i] - '0');
-            if (value > 255) return false;
+            if (value > 255) return std::nullopt;
         } else {
-            return false;
+            return std::nullopt;
         }
     }
-    return parts == 4 && first127;
+    if (parts != 4) return std::nullopt;
+    return head;
+}
+
+bool IsLoopback(const std::string& host) {
+    if (host == "localhost" || host == "[::1]") return true;
+    return DottedQuadHead(host) == 127;
 }
 
 // Empty when `url` may be used as a service address.
@@ -97,6 +101,10 @@ std::string BuildSettings::Problem() const {
     if (auto p = CheckAddress("SecureTokenUrl", SecureTokenUrl); !p.empty()) return p;
     if (!FileStorage.empty())
         if (auto p = CheckAddress("FileStorage", FileStorage); !p.empty()) return p;
+    if (!DottedQuadHead(ContentServerBroadcast)) return "ContentServerBroadcast is not an IPv4 address";
+    for (const auto& [name, port] : {std::pair{"ContentServerDiscoveryPort", ContentServerDiscoveryPort},
+                                     std::pair{"ContentServerDataPort", ContentServerDataPort}})
+        if (port < 1 || port > 65535) return fmt::format("{} is not a port number (1 to 65535)", name);
     return {};
 }
 

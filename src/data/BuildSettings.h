@@ -8,6 +8,9 @@
 //   IdentityUrl       base address of the identity service (verifyPassword)
 //   SecureTokenUrl    base address of the token renewal service (/v1/token)
 //   FileStorage       prefix of the built-in entries' files (LocalMetadata); optional
+//   ContentServerBroadcast      where the content-server discovery datagram goes (IPv4)
+//   ContentServerDiscoveryPort  UDP port of that datagram
+//   ContentServerDataPort       TCP port of the content server's HTTP service
 // Plain http is accepted for loopback hosts only: passwords and tokens never travel in
 // clear over a real network.
 #include <filesystem>
@@ -24,6 +27,10 @@ struct BuildSettings {
     std::string IdentityUrl = "https://www.googleapis.com";
     std::string SecureTokenUrl = "https://securetoken.googleapis.com";
     std::string FileStorage;  // empty: LocalMetadata keeps its own
+    // A device broadcasts on its own network; tests use 127.255.255.255 and ports of their own.
+    std::string ContentServerBroadcast = "255.255.255.255";
+    int ContentServerDiscoveryPort = 14434;
+    int ContentServerDataPort = 14435;
 
     template <class V> void Members(V& v) {
         v("ContentProjectId", ContentProjectId);
@@ -31,6 +38,9 @@ struct BuildSettings {
         v("IdentityUrl", IdentityUrl);
         v("SecureTokenUrl", SecureTokenUrl);
         v("FileStorage", FileStorage);
+        v("ContentServerBroadcast", ContentServerBroadcast);
+        v("ContentServerDiscoveryPort", ContentServerDiscoveryPort);
+        v("ContentServerDataPort", ContentServerDataPort);
     }
 
     // The settings in use (the built-in defaults until Load or Use).

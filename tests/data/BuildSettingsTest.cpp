@@ -42,6 +42,9 @@ TEST_F(BuildSettingsTest, ThePackagedFileNamesTheRealServices) {
     EXPECT_EQ(s.SecureTokenUrl, "https://securetoken.googleapis.com");
     EXPECT_FALSE(s.ContentProjectId.empty());
     EXPECT_EQ(s.DatabaseHost("p1"), "https://p1.firebaseio.com");
+    EXPECT_EQ(s.ContentServerBroadcast, "255.255.255.255");
+    EXPECT_EQ(s.ContentServerDiscoveryPort, 14434);
+    EXPECT_EQ(s.ContentServerDataPort, 14435);
 }
 
 TEST_F(BuildSettingsTest, AFileOverridesWhatItNamesAndKeepsTheRest) {
@@ -66,6 +69,10 @@ TEST_F(BuildSettingsTest, UnusableFilesAreRefusedAndChangeNothing) {
         {"no host", R"({"IdentityUrl": "https://"})"},
         {"credentials in the address", R"({"IdentityUrl": "https://user@www.googleapis.com"})"},
         {"empty content project", R"({"ContentProjectId": ""})"},
+        {"broadcast to a name", R"({"ContentServerBroadcast": "broadcast.local"})"},
+        {"broadcast to half an address", R"({"ContentServerBroadcast": "127.255"})"},
+        {"no discovery port", R"({"ContentServerDiscoveryPort": 0})"},
+        {"data port too big", R"({"ContentServerDataPort": 65536})"},
     };
     for (const auto& [name, text] : cases) {
         std::string error;
