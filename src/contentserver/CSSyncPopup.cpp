@@ -186,7 +186,11 @@ Routine CSSyncPopup::SyncRoutine(std::shared_ptr<const FbDatabase::Experiences> 
             if (store->DownloadInProgress(*item)) store->CancelDownload(*item);
     }
 
-    ContentDownloader::Clean(_package->GetPatch(true));
+    // What the package does not hold goes. An out-of-date copy stays until its new version
+    // has arrived: a transfer that fails must not cost the user the copy that plays.
+    std::vector<const FbDatabase::Content*> keep;
+    for (const auto& [item, meta] : _package->ContentDict) keep.push_back(item);
+    ContentDownloader::Clean(keep);
     const std::vector<const FbDatabase::Content*> patch = _package->GetPatch(false);
 
     std::string stopped;
