@@ -12,6 +12,8 @@ ninja -C "$BUILD"
 # loopback port instead (no name lookups either), while 127.0.0.1 stays direct.
 export http_proxy=http://127.0.0.1:9 https_proxy=http://127.0.0.1:9 HTTPS_PROXY=http://127.0.0.1:9
 export ALL_PROXY=http://127.0.0.1:9 no_proxy=127.0.0.1,localhost,::1 NO_PROXY=127.0.0.1,localhost,::1
+# The app's UDP layer refuses datagrams to anything outside 127.0.0.0/8 (content-server discovery).
+export LV_NET_LOOPBACK_ONLY=1
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1
 cd "$BUILD"

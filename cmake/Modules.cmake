@@ -39,7 +39,9 @@ function(lv_tests name)
   target_compile_definitions(${name} PRIVATE
     LV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" LV_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300)
+    PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300
+    # No test datagram leaves loopback, whatever address a test's settings name.
+    ENVIRONMENT LV_NET_LOOPBACK_ONLY=1)
 endfunction()
 
 # Adds every sub-folder (recursively) that has a CMakeLists.txt of its own.

@@ -1,6 +1,7 @@
 #include "contentserver/CSClient.h"
 
 #include "contentserver/CSSyncPopup.h"
+#include "shell/BrandManager.h"
 #include "shell/ConnectionChecker.h"
 
 #include <utility>
@@ -53,9 +54,18 @@ void CSClient::Awake() {
     if (!Singleton(this, Instance)) return;
     // A running sync is not covered by the offline-mode pop-up.
     ConnectionChecker::IsSyncPopupOpen = &CSSyncPopup::IsOpen;
+    SceneManager::activeSceneChanged.Add(this, &CSClient::OnActiveSceneChanged);
+    if (!BrandManager::SelectedBrand().BrandId.empty()) Brand(BrandManager::SelectedBrand());
 }
 
-void CSClient::OnDestroy() { SingletonDestroy(this, Instance); }
+void CSClient::OnDestroy() {
+    SceneManager::activeSceneChanged.Remove(this, &CSClient::OnActiveSceneChanged);
+    SingletonDestroy(this, Instance);
+}
+
+void CSClient::OnActiveSceneChanged(SceneInfo, SceneInfo) {
+    if (!BrandManager::SelectedBrand().BrandId.empty()) Brand(BrandManager::SelectedBrand());
+}
 
 void CSClient::Brand(const lv::Brand& brand) {
     if (Instance && Instance != this) return;

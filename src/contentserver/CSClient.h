@@ -16,6 +16,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/Scene.h"
 #include "platform/net/UdpSocket.h"
 #include "shell/IBranded.h"
 
@@ -75,6 +76,10 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The client lives on the app-wide object, outside the scenes the brand manager
+    // brands, so it takes the brand itself: when created and on every scene change.
+    void OnActiveSceneChanged(SceneInfo previous, SceneInfo current);
+
     static void WaitForAnswer();
     static void OnReceived(UdpSocket::Received received);
     static void EndFind();

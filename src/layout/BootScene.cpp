@@ -1,5 +1,6 @@
 #include "layout/BootScene.h"
 
+#include "contentserver/CSClient.h"
 #include "layout/BrandAndPopUps.h"
 #include "layout/LoadingOverlay.h"
 #include "layout/PlayerRig.h"
@@ -25,6 +26,7 @@ void BuildBootScene() {
     BuildSignInAndConnectivity(app);
     app->AddComponent<ContentDownloader>();
     app->AddComponent<ImageDownloader>();
+    app->AddComponent<CSClient>();
     BuildPlaybackServices(app);
 
     Object::Create("Bootstrap")->AddComponent<LoadScene>();

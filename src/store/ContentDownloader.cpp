@@ -492,11 +492,15 @@ std::string PackagedFile(const FbDatabase::Content& content, const std::string& 
 }
 }  // namespace
 
+// A stored copy (downloaded, or brought by a content-server sync) is what the user asked
+// for: it plays, and shows, in place of the file installed with the app.
 std::string ContentDownloader::LocalDataPathOrUrl(const Content& content) {
+    if (GetLocalVersion(content) >= 0) return DataFilePath(content);
     return PackagedFile(content, Database::StaticAudioPath(), ".mp3");
 }
 
 std::string ContentDownloader::BestThumbnailUri(const Content& content) {
+    if (GetLocalVersion(content) >= 0) return ThumbFilePath(content);
     return PackagedFile(content, Database::StaticThumbPath(), ".jpg");
 }
 

@@ -128,7 +128,8 @@ public:
     Routine DownloadCustom(const Content& item, std::string mediaUrl, std::string thumbnailUrl, int64_t version,
                            ProgressCallback progress, FailureCallback onFailed = {});
 
-    // Media installed with the app: <StaticData>/Audio/<Hash>.mp3 for every kind, and
+    // The stored copy's data.txt and thumb.txt when the item is installed; else the media
+    // installed with the app: <StaticData>/Audio/<Hash>.mp3 for every kind, and
     // <StaticData>/Thumb/<Hash>.jpg. "" (and a log line) for a Hash that is not a plain file
     // name: it comes from the catalogue and must not reach outside the media folder.
     static std::string LocalDataPathOrUrl(const Content& content);

@@ -50,7 +50,7 @@ case "$ADDRESS" in
   *) echo "unexpected stand-in address: $FIRST" >&2; exit 1 ;;
 esac
 
-printf '{"ContentProjectId":"lumivale-content","FirebaseUrl":"%s/{0}","IdentityUrl":"%s","SecureTokenUrl":"%s"}\n' \
+printf '{"ContentProjectId":"lumivale-content","FirebaseUrl":"%s/{0}","IdentityUrl":"%s","SecureTokenUrl":"%s","ContentServerBroadcast":"127.255.255.255"}\n' \
   "$ADDRESS" "$ADDRESS" "$ADDRESS" >"$TMP/build-settings.json"
 
 if [ "$DOWN" = 1 ]; then

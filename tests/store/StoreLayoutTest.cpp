@@ -206,6 +206,16 @@ TEST_F(StoreLayout, AHashThatIsNotAPlainFileNameNamesNoPackagedFile) {
     EXPECT_EQ(ContentDownloader::BestThumbnailUri(dotted), (tmp / "media" / "StaticData" / "Thumb" / "a..b.jpg").string());
 }
 
+TEST_F(StoreLayout, AStoredCopyPlaysAndShowsInPlaceOfThePackagedFile) {
+    Content video = Item("lake");
+    video.Hash = "lake-hash";
+    Install(video, "d", "t", "");  // not installed without a version
+    EXPECT_EQ(ContentDownloader::LocalDataPathOrUrl(video), (tmp / "media" / "StaticData" / "Audio" / "lake-hash.mp3").string());
+    Install(video, "d", "t", "3");
+    EXPECT_EQ(ContentDownloader::LocalDataPathOrUrl(video), ContentDownloader::DataFilePath(video));
+    EXPECT_EQ(ContentDownloader::BestThumbnailUri(video), ContentDownloader::ThumbFilePath(video));
+}
+
 TEST_F(StoreLayout, IdsThatAreNotAPlainNameTouchNothingOutsideTheStore) {
     // Neighbours that a path built from a hostile id would reach.
     const Content neighbour = Item("keep");
