@@ -11,7 +11,7 @@
 #include "platform/engine/Log.h"
 #include "platform/http/HttpRequest.h"
 #include "shell/RequestLib.h"
-#include "shell/Singleton.h"
+#include "platform/engine/Singleton.h"
 
 namespace lv {
 

@@ -166,12 +166,12 @@ TEST_F(DiscoveryTest, DocumentsComeFromTheDataPortAndAnEmptyBodyIsNone) {
     client->GetPackage([&](std::optional<std::string> text) { package = std::move(text); }, true);
     ASSERT_TRUE(peer.Request());
     peer.Answer(CSClient::ServerResponse());
-    ASSERT_TRUE(FrameUntil([&] { return package.has_value(); }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return package.has_value(); }, 10));
     EXPECT_EQ(*package, "{\"Contents\":[]}");
 
     std::optional<std::optional<std::string>> database;
     client->GetDatabase([&](std::optional<std::string> text) { database = std::move(text); }, false);
-    ASSERT_TRUE(FrameUntil([&] { return database.has_value(); }));
+    ASSERT_TRUE(Engine::RunUntil([&] { return database.has_value(); }, 10));
     EXPECT_FALSE(database->has_value());
 }
 

@@ -43,17 +43,9 @@ void WriteFile(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }
 
-// Frames, each after the network worker has handed over what it holds, a little apart on
-// the wall clock so that HTTP transfers on loopback make progress; bounded in real time.
-bool Pump(const std::function<bool()>& done, double wallSeconds = 20) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end) return false;
-        NetFrame();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
+// Frames until `done`, bounded in real time (the engine's busy gate keeps the simulated
+// clock behind the sockets and the HTTP answers).
+bool Pump(const std::function<bool()>& done, double wallSeconds = 20) { return Engine::RunUntil(done, wallSeconds); }
 
 class SyncPopupTest : public ClientFixture {
 protected:

@@ -12,6 +12,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/engine/BusyGate.h"
 #include "platform/engine/Dispatch.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -82,6 +83,9 @@ void CheckTimeouts();
 
 // Engine::Reset drops the phase hook; its token going away closes what the old world left open.
 struct Registration {
+    // A simulated clock does not run ahead of a datagram the worker still holds.
+    BusyGate::Source gate{"UDP sockets", &UdpSocket::Busy};
+
     ~Registration() {
         auto sockets = std::move(R().sockets);
         R().sockets.clear();

@@ -7,8 +7,9 @@
 //   socket->Receive(5.0, [](UdpSocket::Received r) { ... });
 //
 // Receive time-outs run on the app clock (simulated in headless runs), checked once per
-// frame; a time-out never fires while a datagram is waiting to be handed over, so a
-// simulated clock cannot overtake one that has already arrived.
+// frame; a time-out never fires while a datagram is waiting to be handed over, and the
+// sockets report to the headless clock's busy gate, so a simulated clock cannot overtake a
+// datagram that has already arrived.
 //
 // Safety net for tests: with LV_NET_LOOPBACK_ONLY set in the environment, datagrams to any
 // address outside 127.0.0.0/8 are refused (and logged) instead of sent.
