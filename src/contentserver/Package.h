@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "contentserver/ContentId.h"
-#include "contentserver/ContentLocalMeta.h"
+#include "contentserver/records/ContentId.h"
+#include "contentserver/records/ContentLocalMeta.h"
 #include "data/Content.h"
 #include "data/Experiences.h"
 #include "platform/json/Json.h"

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "contentserver/ContentId.h"
-#include "contentserver/ContentLocalMeta.h"
+#include "contentserver/records/ContentId.h"
+#include "contentserver/records/ContentLocalMeta.h"
 
 namespace lv::cs {
 

@@ -6,6 +6,7 @@
 
 #include <asio.hpp>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +52,7 @@ struct UdpSocket::State : std::enable_shared_from_this<UdpSocket::State> {
     bool open = false;
     uint64_t seq = 0;
     double deadline = -1;  // app time; < 0: no limit
+    std::chrono::steady_clock::time_point waitStarted;
     std::function<void(Received)> onReceive;
 
     bool Waiting() const { return static_cast<bool>(onReceive); }
@@ -264,6 +266,7 @@ void UdpSocket::Receive(double timeoutSeconds, std::function<void(Received)> don
     const uint64_t forSeq = ++s->seq;
     s->onReceive = std::move(done);
     s->deadline = timeoutSeconds > 0 ? Time::Now() + timeoutSeconds : -1;
+    s->waitStarted = std::chrono::steady_clock::now();
     s->wantedSeq = forSeq;
     asio::post(W().io, [s, forSeq] {
         if (s->wantedSeq.load() == forSeq) s->WaitForDatagram(forSeq);
@@ -284,9 +287,15 @@ void UdpSocket::Close() {
 }
 
 bool UdpSocket::Busy() {
-    for (const auto& weak : R().sockets)
-        if (auto s = weak.lock(); s && s->open && (s->inFlight.load() > 0 || (s->Waiting() && s->DatagramQueued())))
-            return true;
+    const auto now = std::chrono::steady_clock::now();
+    const auto hold = std::chrono::duration<double>(HeadlessHold);
+    for (const auto& weak : R().sockets) {
+        auto s = weak.lock();
+        if (!s || !s->open) continue;
+        if (s->inFlight.load() > 0) return true;
+        if (s->posted.load() > 0) continue;  // the next frame hands it over
+        if (s->Waiting() && (s->DatagramQueued() || now - s->waitStarted < hold)) return true;
+    }
     return false;
 }
 

@@ -62,8 +62,14 @@ public:
     // Closes the socket; callbacks still outstanding are dropped, not run.
     void Close();
 
-    // True while some open socket has a datagram waiting to be handed to the main thread or
-    // a send under way: work the next frames depend on.
+    // An answer from a peer on another thread or process takes a moment of real time to
+    // come; a headless run's simulated clock holds still this long (wall-clock seconds) at
+    // the start of each receive, so that a prompt answer always beats the time-out. Short,
+    // because silence is the usual outcome of a discovery.
+    static constexpr double HeadlessHold = 0.25;
+
+    // True while some open socket has a datagram waiting to be handed to the main thread, a
+    // send under way, or a receive within its HeadlessHold: work the next frames depend on.
     static bool Busy();
     // Whether datagrams may go only to 127.0.0.0/8 (LV_NET_LOOPBACK_ONLY).
     static bool LoopbackOnly();
