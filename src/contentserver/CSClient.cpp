@@ -68,7 +68,7 @@ void CSClient::OnActiveSceneChanged(SceneInfo, SceneInfo) {
 }
 
 void CSClient::Brand(const lv::Brand& brand) {
-    if (Instance && Instance != this) return;
+    if (Instance.Alive() && Instance.Get() != this) return;
     SetBrandId(brand.BrandId);
     FindAsync();
 }

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/ResetRegistry.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Scene.h"
 #include "platform/net/UdpSocket.h"
@@ -37,7 +39,7 @@ public:
     // sync pop-up on its first step for ever).
     static constexpr double DocumentTimeout = 60;
 
-    static inline CSClient* Instance = nullptr;
+    static inline Handle<CSClient> Instance;
 
     // The server that answered last (address and port), or none.
     static const std::optional<UdpEndpoint>& ServerHost() { return _serverHost; }
@@ -68,8 +70,9 @@ public:
     void GetPackage(JsonCallback callback, bool findFirst) { GetJson(std::string(PackageParam), std::move(callback), findFirst); }
     void GetDatabase(JsonCallback callback, bool findFirst) { GetJson(std::string(DatabaseParam), std::move(callback), findFirst); }
 
-    // Forgets the server, the brand and a running discovery (tests).
+    // Forgets the server, the brand and a running discovery (Engine::Reset runs it).
     static void ResetForTests();
+    static inline const ResetRegistry::Entry _reset{&ResetForTests};
 
 protected:
     void Awake() override;

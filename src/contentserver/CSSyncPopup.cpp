@@ -71,6 +71,13 @@ int64_t CSSyncPopup::QueryFreeSpace() {
     return static_cast<int64_t>(*mib) * 1048576;
 }
 
+void CSSyncPopup::ResetStatics() {
+    StallTimeout = 30;
+    FreeSpaceQuery = {};
+    OnSynced.Clear();
+    _open = 0;
+}
+
 void CSSyncPopup::Awake() {
     ++_open;
     _counted = true;
@@ -121,7 +128,7 @@ Routine CSSyncPopup::Getting() {
         SetText(statusText, "Unable to find content server.");
         co_return;
     }
-    CSClient* client = CSClient::Instance;
+    CSClient* client = CSClient::Instance.Get();
     if (!client || !client->IsActiveAndEnabled()) {
         Log::Error("the content-server client is not running");
         SetText(statusText, "Error obtaining package.");
@@ -173,7 +180,7 @@ Routine CSSyncPopup::SyncRoutine(std::shared_ptr<const FbDatabase::Experiences> 
     SetInteractable(syncButton, false);
     SetInteractable(closeButton, false);
 
-    ContentDownloader* store = ContentDownloader::Instance;
+    ContentDownloader* store = ContentDownloader::Instance.Get();
     // Downloads started from the downloads screen would write into folders the sync is
     // about to delete or replace.
     if (store) {

@@ -15,6 +15,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Handle.h"
+#include "platform/engine/ResetRegistry.h"
 #include "shell/Common.h"
 #include "shell/IPopUp.h"
 #include "store/ContentDownloader.h"
@@ -59,6 +60,10 @@ public:
     static std::string ProgressStatus(size_t index, size_t count, const std::string& speed, float percent);
     // The free space the sync may use, in bytes: whole mebibytes of the data folder's storage.
     static int64_t QueryFreeSpace();
+
+    // Back to the defaults: no hooks, no listeners, none open (Engine::Reset runs it).
+    static void ResetStatics();
+    static inline const ResetRegistry::Entry _reset{&ResetStatics};
 
 protected:
     void Awake() override;

@@ -85,15 +85,10 @@ protected:
     }
     void TearDown() override { Reset(); }
 
+    // The services put their own state back; the run's settings and folders are ours.
     static void Reset() {
         Engine::Reset();
-        CSClient::ResetForTests();
-        ConnectionChecker::ResetForTests();
-        Database::ResetForTests();
         BuildSettings::Reset();
-        CSSyncPopup::FreeSpaceQuery = {};
-        CSSyncPopup::StallTimeout = 30;
-        CSSyncPopup::OnSynced.Clear();
         Paths::Reset();
     }
 
