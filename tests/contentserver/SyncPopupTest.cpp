@@ -125,7 +125,6 @@ protected:
         o.dataPort = 0;
         o.discoveryBind = "127.255.255.255";
         o.discoveryPort = 0;
-        o.keepAliveSeconds = 0;  // stopping it at the end does not wait for the app's idle connection
         server = std::make_unique<cs::ContentServer>(o);
         std::string why;
         ASSERT_TRUE(server->Start(&why)) << why;

@@ -100,7 +100,7 @@ bool ContentServer::Start(std::string* error) {
     _http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     _http->set_read_timeout(10, 0);
     _http->set_write_timeout(_options.writeTimeoutSeconds, 0);
-    _http->set_keep_alive_timeout(_options.keepAliveSeconds);
+    _http->set_keep_alive_timeout(std::max(_options.keepAliveSeconds, 1));
     _http->set_payload_max_length(64 * 1024);
     Routes();
 

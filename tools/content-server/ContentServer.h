@@ -34,8 +34,9 @@ struct ServerOptions {
     uint16_t discoveryPort = 14434;
     size_t threads = 32;                    // headsets served at once
     int writeTimeoutSeconds = 20;           // a client that stops reading is dropped after this
-    // An idle connection is kept this long for the headset's next request; stopping the
-    // server waits for idle connections as long.
+    // An idle connection is kept this long for the headset's next request (also the time a
+    // new connection has to send its first one); stopping the server waits for idle
+    // connections as long. At least 1.
     int keepAliveSeconds = 1;
     // Bytes per second for each file transfer; 0: no limit (a clinic's Wi-Fi shared with
     // other work, or tests that need a transfer to last).

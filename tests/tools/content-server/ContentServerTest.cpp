@@ -94,7 +94,6 @@ protected:
         o.dataPort = 0;
         o.discoveryBind = "127.255.255.255";
         o.discoveryPort = 0;
-        o.keepAliveSeconds = 0;
         server = std::make_unique<ContentServer>(o, [this](const std::string& line) {
             std::lock_guard lock(logMutex);
             log.push_back(line);
@@ -318,18 +317,25 @@ TEST_F(ContentServerTest, SeveralHeadsetsSyncingAtOnceAreAllServed) {
     Start();
     std::vector<std::thread> headsets;
     std::atomic<int> complete{0};
+    std::mutex m;
+    std::vector<std::string> problems;
     for (int h = 0; h < 8; ++h)
         headsets.emplace_back([&] {
             httplib::Client c("127.0.0.1", port);
-            bool all = c.Get("/package") != nullptr;
-            for (int i = 0; i < 12 && all; ++i) {
-                const auto r = c.Get(("/content/video/v" + std::to_string(i) + "/data").c_str());
-                all = r && r->status == 200 && r->body == std::string(200000 + i, static_cast<char>('a' + i));
+            std::string problem;
+            for (int i = -1; i < 12 && problem.empty(); ++i) {
+                const std::string path = i < 0 ? "/package" : "/content/video/v" + std::to_string(i) + "/data";
+                const auto r = c.Get(path.c_str());
+                if (!r) problem = path + ": " + httplib::to_string(r.error());
+                else if (r->status != 200) problem = path + ": status " + std::to_string(r->status);
+                else if (i >= 0 && r->body != std::string(200000 + i, static_cast<char>('a' + i))) problem = path + ": wrong body";
             }
-            complete += all;
+            std::lock_guard lock(m);
+            if (problem.empty()) ++complete;
+            else problems.push_back(problem);
         });
     for (auto& t : headsets) t.join();
-    EXPECT_EQ(complete.load(), 8);
+    EXPECT_EQ(complete.load(), 8) << fmt::format("{}", fmt::join(problems, "\n"));
 }
 
 // ---- the program ----
