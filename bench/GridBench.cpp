@@ -1,8 +1,13 @@
-// The catalogue screen filling its grid with 500 video cards whose thumbnails are in the
-// image cache's disk cache, as a user gets it by picking a category: the frames the fill
-// takes and the dearest one (goal: no frame above 2 ms of app time on one core), and the
-// process memory before, with the 500 thumbnails loaded, and after the screen is gone and
-// the collection loop has run (goal: back within 10 % of before).
+// The catalogue screen filling its grid with video cards whose thumbnails are in the image
+// cache's disk cache, as a user gets it by picking a category: the frames the fill takes and
+// the dearest one (goal: no frame above 2 ms of app time for 500 cards, and a cost that does
+// not grow with the number of cards: 100, 500 and 2,000), and for 500 cards the process
+// memory before, with the thumbnails loaded, and after the screen is gone and the collection
+// loop has run (goal: back within 10 % of before).
+//
+// Thumbnails are decoded on the image decoder's thread, as on the device (which has more
+// than one core; bench/run gives this program two). A frame's cost is the main thread's
+// own: the time the headless clock waits for the decoder is not part of it.
 #include <benchmark/benchmark.h>
 #include <stb/stb_image_write.h>
 #include <malloc.h>
@@ -22,6 +27,7 @@
 #include "menus/CategoryPicker.h"
 #include "menus/ContentItem.h"
 #include "menus/SceneConstructor.h"
+#include "platform/engine/BusyGate.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
@@ -40,7 +46,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kCards = 500;
 constexpr const char* kTag = "Calm";
 
 // VmRSS of /proc/self/status, in MiB.
@@ -81,9 +86,9 @@ std::vector<uint8_t> SampleJpeg() {
     return out;
 }
 
-// A private set of folders: a catalogue of kCards tagged videos, no packaged thumbnails, and
+// A private set of folders: a catalogue of `cards` tagged videos, no packaged thumbnails, and
 // every thumbnail in the disk cache under the name of the card's thumbnail address.
-fs::path PrepareFolders() {
+fs::path PrepareFolders(int cards) {
     std::string pattern = (fs::temp_directory_path() / "lv-grid-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return {};
     const fs::path root = pattern;
@@ -93,7 +98,7 @@ fs::path PrepareFolders() {
     Paths::SetMediaDir(root / "media");
 
     std::string json = R"({"VideoDict": {)";
-    for (int i = 0; i < kCards; ++i) {
+    for (int i = 0; i < cards; ++i) {
         if (i) json += ',';
         json += "\"v-" + std::to_string(i) + "\": {\"Title\": \"Video " + std::to_string(i) + "\", \"Order\": " +
                 std::to_string(i) + ", \"Hash\": \"" + Hash(i) + "\", \"Tags\": [\"" + kTag + "\"]}";
@@ -106,7 +111,7 @@ fs::path PrepareFolders() {
 
     fs::create_directories(ImageDownloader::CacheDir());
     const std::vector<uint8_t> jpeg = SampleJpeg();
-    for (int i = 0; i < kCards; ++i) {
+    for (int i = 0; i < cards; ++i) {
         FbDatabase::Content c;
         c.Hash = Hash(i);
         std::ofstream(ImageDownloader::CachePath(ContentDownloader::BestThumbnailUri(c)), std::ios::binary)
@@ -132,10 +137,21 @@ int Shown(SceneConstructor* screen) {
     return n;
 }
 
+// One frame, and what it cost the main thread (ms): the wall time less the headless
+// clock's wait for the workers.
+double TimedFrame() {
+    const double waited = BusyGate::WaitedSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    Engine::Frame();
+    const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    return std::max(0.0, wall - (BusyGate::WaitedSeconds() - waited) * 1000.0);
+}
+
 void BM_CatalogueGridFromDiskCache(benchmark::State& state) {
     const bool vr = state.range(0) != 0;
+    const int cards = static_cast<int>(state.range(1));
     Log::SetQuiet(true);
-    const fs::path root = PrepareFolders();
+    const fs::path root = PrepareFolders(cards);
     if (root.empty()) {
         state.SkipWithError("no temporary folder");
         return;
@@ -179,32 +195,20 @@ void BM_CatalogueGridFromDiskCache(benchmark::State& state) {
             break;
         }
         std::vector<double> costs;
-        while (Shown(screen) < kCards && costs.size() < 20 * kCards) {
-            const auto t0 = std::chrono::steady_clock::now();
-            Engine::Frame();
-            costs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        }
-        if (Shown(screen) < kCards) state.SkipWithError("not every card got its thumbnail");
+        while (Shown(screen) < cards && costs.size() < static_cast<size_t>(20 * cards)) costs.push_back(TimedFrame());
+        if (Shown(screen) < cards) state.SkipWithError("not every card got its thumbnail");
         loaded = ResidentMiB();
         // The same screen with nothing arriving: what the 500 cards cost by just being there.
         std::vector<double> idle;
-        for (int i = 0; i < 20; ++i) {
-            const auto t0 = std::chrono::steady_clock::now();
-            Engine::Frame();
-            idle.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        }
+        for (int i = 0; i < 20; ++i) idle.push_back(TimedFrame());
         std::sort(idle.begin(), idle.end());
         idleMs = idle[idle.size() / 2];
 
         // Leaving: the screen goes, the collection loop releases what nobody asks for.
         Object::Destroy(canvas->GetObject());
         double leaveWorst = 0;
-        for (int i = 0; i < static_cast<int>((ImageDownloader::GCInterval + 0.5) * 72); ++i) {
-            const auto t0 = std::chrono::steady_clock::now();
-            Engine::Frame();
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-            leaveWorst = std::max(leaveWorst, ms);
-        }
+        for (int i = 0; i < static_cast<int>((ImageDownloader::GCInterval + 0.5) * 72); ++i)
+            leaveWorst = std::max(leaveWorst, TimedFrame());
         leaveMs = leaveWorst;
         if (ImageDownloader::Instance && ImageDownloader::Instance->ImageCount() != 0)
             state.SkipWithError("textures were not released");
@@ -236,7 +240,14 @@ void BM_CatalogueGridFromDiskCache(benchmark::State& state) {
     std::error_code ec;
     fs::remove_all(root, ec);
 }
-BENCHMARK(BM_CatalogueGridFromDiskCache)->ArgName("vr")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CatalogueGridFromDiskCache)
+    ->ArgNames({"vr", "cards"})
+    ->Args({1, 500})
+    ->Args({0, 500})
+    ->Args({1, 100})
+    ->Args({1, 2000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

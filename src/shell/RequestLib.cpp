@@ -1,5 +1,6 @@
 #include "shell/RequestLib.h"
 
+#include "platform/image/ImageDecoder.h"
 #include "shell/Common.h"
 
 namespace lv {
@@ -19,13 +20,22 @@ Routine RequestLib::TransferUri(std::shared_ptr<DownloadHandler> handler, std::s
     co_await transfer;
 }
 
+// The body is decoded on the image decoder's thread: the frame that receives a picture does
+// not pay for decoding it. An error answer's body is tried too; a broken transfer gives none.
 Routine RequestLib::DownloadingToTexture(std::string uri, std::function<void(TexturePtr)> callback) {
-    auto handler = std::make_shared<DownloadHandlerTexture>(uri);
-    AnyCallback done = [&callback](DownloadHandler& h) {
-        if (callback) callback(static_cast<DownloadHandlerTexture&>(h).GetTexture());
-    };
-    Routine transfer = TransferUri(handler, std::move(uri), std::move(done));
+    auto body = std::make_shared<DownloadHandlerBuffer>();
+    HttpRequest::Ptr request = HttpRequest::Get(uri);
+    Routine transfer = Transfer(body, request, {});
     co_await transfer;
+    TexturePtr texture;
+    const HttpResult result = request->Result();
+    if (result == HttpResult::Success || result == HttpResult::ProtocolError) {
+        ImageDecoder::JobPtr job = ImageDecoder::Decode(body->TakeData(), std::move(uri));
+        Until decoded([job] { return job->Done(); });
+        co_await decoded;
+        texture = job->Texture();
+    }
+    if (callback) callback(std::move(texture));
 }
 
 }  // namespace lv

@@ -21,6 +21,7 @@ struct State {
     std::vector<Entry> entries;
     int nextId = 1;
     double limit = 30;
+    double waited = 0;
 };
 // Never destroyed: sources held by static objects may leave after the others at exit.
 State& S() {
@@ -59,6 +60,14 @@ BusyGate::Source& BusyGate::Source::operator=(Source&& other) noexcept {
 
 bool BusyGate::Wait(Clock::time_point deadline) {
     auto& s = S();
+    Clock::time_point start{};
+    struct Account {
+        double& total;
+        const Clock::time_point& start;
+        ~Account() {
+            if (start != Clock::time_point{}) total += std::chrono::duration<double>(Clock::now() - start).count();
+        }
+    } account{s.waited, start};
     for (;;) {
         // The first busy source gets the time; a wait step runs no app code, so the
         // list stays as it is meanwhile (the step is copied all the same).
@@ -69,6 +78,7 @@ bool BusyGate::Wait(Clock::time_point deadline) {
             else if (!e.stuck && !first) first = &e;
         }
         if (!first) return true;
+        if (start == Clock::time_point{}) start = Clock::now();
         const double left = SecondsUntil(deadline);
         if (left <= 0) {
             std::string names;
@@ -92,6 +102,8 @@ std::string BusyGate::BusyNames() {
         if (e.busy && e.busy()) names += (names.empty() ? "" : ", ") + e.name;
     return names;
 }
+
+double BusyGate::WaitedSeconds() { return S().waited; }
 
 void BusyGate::SetLimit(double seconds) { S().limit = std::max(0.0, seconds); }
 double BusyGate::Limit() { return S().limit; }

@@ -43,6 +43,8 @@ public:
     static bool Wait(Clock::time_point deadline);
     // The names of the sources busy now, comma-separated ("" when none).
     static std::string BusyNames();
+    // Wall-clock seconds spent waiting so far (benchmarks tell a frame's own cost from it).
+    static double WaitedSeconds();
 
     // Wall-clock seconds a single frame waits at most (default 30).
     static void SetLimit(double seconds);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/image/Texture.h"
@@ -35,6 +36,8 @@ public:
     void ReceiveContentLength(uint64_t length) override;
     bool ReceiveData(const uint8_t* data, size_t size) override;
     const std::vector<uint8_t>& Data() const { return _data; }
+    // Hands the body over, leaving the handler empty.
+    std::vector<uint8_t> TakeData() { return std::exchange(_data, {}); }
     std::string Text() const { return std::string(_data.begin(), _data.end()); }
 
 private:

@@ -42,8 +42,7 @@ std::shared_ptr<Texture> Texture::Decode(const uint8_t* data, size_t size, std::
     t->width = w;
     t->height = h;
     t->name = std::move(name);
-    t->rgba.assign(px, px + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    stbi_image_free(px);
+    t->rgba = PixelBuffer::Adopt(px, static_cast<size_t>(w) * static_cast<size_t>(h) * 4, &stbi_image_free);
     return t;
 }
 

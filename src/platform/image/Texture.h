@@ -7,12 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/image/PixelBuffer.h"
+
 namespace lv {
 
 struct Texture {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgba;
+    PixelBuffer rgba;
     std::string name;
     uint64_t version = 1;     // bump after changing the pixels
     uint32_t gpuHandle = 0;   // owned by the renderer
@@ -23,7 +25,8 @@ struct Texture {
     void Touch() { ++version; }
 
     static std::shared_ptr<Texture> Solid(int width, int height, uint32_t rgba);
-    // JPEG or PNG from memory or a file; null when the data cannot be decoded.
+    // JPEG or PNG from memory or a file; null when the data cannot be decoded. The
+    // decoder's pixel block becomes the texture's (no copy).
     static std::shared_ptr<Texture> Decode(const uint8_t* data, size_t size, std::string name = {});
     static std::shared_ptr<Texture> Load(const std::string& path);
     // Writes a PNG file; false on failure.
