@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 scripts/install-deps
 if [ -x scripts/make-demo-content ]; then scripts/make-demo-content --small; fi
 BUILD=build/test
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DLV_SANITIZE=ON -DLV_BENCH=OFF >/dev/null
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DLV_SANITIZE=ON -DLV_WERROR=ON -DLV_BENCH=ON >/dev/null
 ninja -C "$BUILD"
 # Tests talk to loopback only: anything that would leave the machine goes to a closed
 # loopback port instead (no name lookups either), while 127.0.0.1 stays direct.

@@ -28,7 +28,7 @@ void RegisterBenchCommands() {
         return {};
     });
     ScriptCommands::Register("Bench.ExpectPlaying", [](const std::vector<std::string>&) -> std::string {
-        auto* vc = VideoController::Instance;
+        auto* vc = VideoController::Instance.Get();
         if (!vc) return "no video controller";
         const MediaPlayer& p = vc->EventPlayer();
         if (!p.IsPlaying()) return "the video is not playing (" + p.MediaPath() + ")";

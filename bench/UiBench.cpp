@@ -64,7 +64,7 @@ void BM_UiRaycastAndLayout(benchmark::State& state) {
 }
 
 void BM_RenderMainMenuFrame(benchmark::State& state) {
-    WindowOptions o{FormFactor::VR, 1280, 720, true, "bench"};
+    WindowOptions o{.formFactor = FormFactor::VR, .width = 1280, .height = 720, .hidden = true, .title = "bench"};
     std::string why;
     if (!Renderer::Init(o, &why)) {
         state.SkipWithError(why.c_str());

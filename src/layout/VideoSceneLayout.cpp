@@ -202,8 +202,8 @@ void BuildPlaybackServices(Object* app) {
     video->_sphereWatermark = Handle<Object>(mark);
     video->_sphereFade = Handle<ShellRenderer>(sphereShell);
     video->_planeFade = Handle<ShellRenderer>(planeShell);
-    video->_opaque = Material{Color::Black()};
-    video->_transparent = Material{Color::Clear()};
+    video->_opaque = Material{.color = Color::Black()};
+    video->_transparent = Material{.color = Color::Clear()};
 
     Object* audioObject = Object::Create("Audio", root);
     audioObject->AddComponent<MediaPlayerComponent>();

@@ -22,8 +22,8 @@ public:
     Handle<Object> _sphereWatermark;
     Handle<ShellRenderer> _sphereFade;
     Handle<ShellRenderer> _planeFade;
-    Material _opaque{Color::Black()};
-    Material _transparent{Color::Clear()};
+    Material _opaque{.color = Color::Black()};
+    Material _transparent{.color = Color::Clear()};
 
     bool FadeDone() const { return _fadeDone; }
     bool WatermarkOn() const { return _watermarkOn; }

@@ -13,10 +13,6 @@
 
 #include "platform/engine/Log.h"
 
-#ifndef LV_DEFAULT_MEDIA_DIR
-#define LV_DEFAULT_MEDIA_DIR "assets"
-#endif
-
 namespace lv {
 namespace fs = std::filesystem;
 
@@ -25,6 +21,7 @@ namespace {
 struct State {
     std::mutex mutex;
     std::optional<fs::path> data, cache, media;
+    std::optional<fs::path> installedMedia;
     // Folders already made sure of, so a call is a lookup once the folder exists.
     std::vector<fs::path> ensured;
 };
@@ -136,7 +133,23 @@ fs::path Paths::MediaDir() {
     std::lock_guard lock(s.mutex);
     if (s.media) return *s.media;
     if (const char* v = std::getenv("LUMIVALE_MEDIA_DIR"); v && *v) return Absolute(v);
-    return Absolute(LV_DEFAULT_MEDIA_DIR);
+    // Looked up once: the program does not move while it runs.
+    if (!s.installedMedia) s.installedMedia = InstalledMediaDir(ProgramDir());
+    return *s.installedMedia;
+}
+
+fs::path Paths::InstalledMediaDir(const fs::path& programDir) {
+    const fs::path beside = Absolute(programDir / "assets");
+    const fs::path installed = Absolute(programDir / ".." / "share" / "lumivale");
+    std::error_code ec;
+    if (fs::is_directory(beside, ec)) return beside;
+    return installed;
+}
+
+fs::path Paths::ProgramDir() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : exe.parent_path();
 }
 
 fs::path Paths::StaticDataDir() { return MediaDir() / "StaticData"; }

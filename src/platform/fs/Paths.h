@@ -28,9 +28,15 @@ public:
     static std::filesystem::path DataDir();
     // Temporary cache: $XDG_CACHE_HOME/lumivale, else ~/.cache/lumivale. Created on first use.
     static std::filesystem::path CacheDir();
-    // Files installed with the app: $LUMIVALE_MEDIA_DIR, else the installed assets folder.
-    // Read-only, never created.
+    // Files installed with the app: $LUMIVALE_MEDIA_DIR, else the one that goes with the
+    // running program (InstalledMediaDir). Read-only, never created.
     static std::filesystem::path MediaDir();
+    // The media folder of a program in `programDir`: "assets" beside it (a build tree links
+    // the source tree's assets there), else "../share/lumivale" (an installed program, so
+    // an installed tree can be moved); the latter when neither exists.
+    static std::filesystem::path InstalledMediaDir(const std::filesystem::path& programDir);
+    // The folder of the running program (empty when the system cannot tell).
+    static std::filesystem::path ProgramDir();
     // MediaDir() / "StaticData": the packaged catalogue, media and thumbnails.
     static std::filesystem::path StaticDataDir();
 };

@@ -49,8 +49,7 @@ class LoginFlow : public ::testing::Test {
 protected:
     void SetUp() override {
         Clean();
-        Paths::SetDataDir(dir / "data");
-        Paths::SetCacheDir(dir / "cache");
+        UseFolders();
         std::string error;
         ASSERT_TRUE(BrandManager::LoadBrand("demo", &error)) << error;
         BrandManager::SetFormFactor(true);
@@ -77,6 +76,13 @@ protected:
         Settings::Close();
         BuildSettings::Reset();
         Paths::Reset();
+    }
+
+    // The test's own data and cache; the source tree's brands, themes and catalogue.
+    void UseFolders() {
+        Paths::SetDataDir(dir / "data");
+        Paths::SetCacheDir(dir / "cache");
+        Paths::SetMediaDir(LV_SOURCE_DIR "/assets");
     }
 
     void StartServer() {
@@ -107,8 +113,7 @@ protected:
     // A new run of the app on the same folders.
     void Restart() {
         Clean();
-        Paths::SetDataDir(dir / "data");
-        Paths::SetCacheDir(dir / "cache");
+        UseFolders();
         BrandManager::SetFormFactor(true);
         if (server) StartServer();
         else PointAt(cloudBase);

@@ -109,7 +109,21 @@ TEST_F(PathsTest, MediaFolderComesFromTheEnvironmentElseTheInstalledAssets) {
         EXPECT_EQ(Paths::StaticDataDir(), tmp / "media" / "StaticData");
     }
     ScopedEnv m("LUMIVALE_MEDIA_DIR", std::nullopt);
-    EXPECT_EQ(Paths::MediaDir(), fs::path(LV_SOURCE_DIR "/assets").lexically_normal());
+    EXPECT_EQ(Paths::MediaDir(), Paths::InstalledMediaDir(Paths::ProgramDir()));
+    EXPECT_EQ(Paths::ProgramDir(), fs::canonical("/proc/self/exe").parent_path());
+}
+
+TEST_F(PathsTest, TheInstalledMediaFolderIsFoundFromTheProgramsFolder) {
+    // prefix/bin/program with prefix/share/lumivale: an installed tree, wherever it was moved.
+    fs::create_directories(tmp / "prefix" / "bin");
+    fs::create_directories(tmp / "prefix" / "share" / "lumivale");
+    EXPECT_EQ(Paths::InstalledMediaDir(tmp / "prefix" / "bin"), tmp / "prefix" / "share" / "lumivale");
+    // A build tree: the source tree's assets linked beside the program win.
+    fs::create_directories(tmp / "source" / "assets");
+    fs::create_directory_symlink(tmp / "source" / "assets", tmp / "prefix" / "bin" / "assets");
+    EXPECT_EQ(Paths::InstalledMediaDir(tmp / "prefix" / "bin"), tmp / "prefix" / "bin" / "assets");
+    // Neither: the installed place, so the error names where the files belong.
+    EXPECT_EQ(Paths::InstalledMediaDir(tmp / "elsewhere" / "bin"), tmp / "elsewhere" / "share" / "lumivale");
 }
 
 TEST_F(PathsTest, AFileInTheWayIsReportedNotHidden) {
