@@ -10,7 +10,7 @@ mkdir -p "$SCRATCH"
 cmake --install "$BUILD" --prefix "$SCRATCH/first" >"$SCRATCH/install.log"
 mv "$SCRATCH/first" "$SCRATCH/moved"
 BIN="$SCRATCH/moved/bin"
-for p in lumivale lumivale-devcloud; do
+for p in lumivale lumivale-devcloud lumivale-content-server; do
   [ -x "$BIN/$p" ] || { echo "not installed: bin/$p"; exit 1; }
 done
 # A brand only the installed media folder has: the app must read that folder, not the
@@ -20,6 +20,7 @@ sed 's/"BrandId"[[:space:]]*:[[:space:]]*"[^"]*"/"BrandId": "installed"/' "$SHAR
 unset LUMIVALE_MEDIA_DIR
 cd "$SCRATCH"
 "$BIN/lumivale-devcloud" --help >/dev/null
+"$BIN/lumivale-content-server" --help >/dev/null
 "$BIN/lumivale" --headless --dump-ui --brand installed --data-dir "$SCRATCH/data" --cache-dir "$SCRATCH/cache" \
   --settings "$SETTINGS" >"$SCRATCH/dump.txt" 2>&1 || { cat "$SCRATCH/dump.txt"; echo "the installed app failed"; exit 1; }
 # The start scene: the brand and its themes were read from the installed folder.
