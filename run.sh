@@ -8,10 +8,11 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps
-if [ -x scripts/make-demo-content ]; then scripts/make-demo-content; fi
 BUILD=build/release
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release -DLV_TESTS=OFF -DLV_BENCH=OFF >/dev/null
-ninja -C "$BUILD" lumivale lumivale-devcloud >"$BUILD/build.log" 2>&1 || { tail -n 40 "$BUILD/build.log"; echo "build failed (whole log: $BUILD/build.log)"; exit 1; }
+ninja -C "$BUILD" lumivale lumivale-devcloud lumivale-demogen >"$BUILD/build.log" 2>&1 || { tail -n 40 "$BUILD/build.log"; echo "build failed (whole log: $BUILD/build.log)"; exit 1; }
+# The demo media of the app's media folder (assets/); made once, then only what changed.
+scripts/make-demo-content --generator "$BUILD/tools/demogen/lumivale-demogen"
 
 DATA="${XDG_DATA_HOME:-$HOME/.local/share}/lumivale"
 CLOUD="$DATA/devcloud"

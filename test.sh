@@ -4,7 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps
-if [ -x scripts/make-demo-content ]; then scripts/make-demo-content --small; fi
 BUILD=build/test
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DLV_SANITIZE=ON -DLV_WERROR=ON -DLV_BENCH=ON >/dev/null
 ninja -C "$BUILD"

@@ -501,6 +501,8 @@ std::string ContentDownloader::LocalDataPathOrUrl(const Content& content) {
 
 std::string ContentDownloader::BestThumbnailUri(const Content& content) {
     if (GetLocalVersion(content) >= 0) return ThumbFilePath(content);
+    // Without a Hash nothing of the item is packaged (the "None" guide): its thumbnail address.
+    if (content.Hash.value_or("").empty() && !content.ThumbnailUrl.value_or("").empty()) return *content.ThumbnailUrl;
     return PackagedFile(content, Database::StaticThumbPath(), ".jpg");
 }
 

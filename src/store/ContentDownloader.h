@@ -132,6 +132,9 @@ public:
     // installed with the app: <StaticData>/Audio/<Hash>.mp3 for every kind, and
     // <StaticData>/Thumb/<Hash>.jpg. "" (and a log line) for a Hash that is not a plain file
     // name: it comes from the catalogue and must not reach outside the media folder.
+    // An item without a Hash has no packaged thumbnail (the built-in "None" guide): its
+    // thumbnail is its ThumbnailUrl, which the image cache finds among the packaged pictures
+    // of web addresses, or fetches.
     static std::string LocalDataPathOrUrl(const Content& content);
     static std::string BestThumbnailUri(const Content& content);
 

@@ -173,6 +173,11 @@ TEST_F(StoreLayout, PackagedMediaPathsAreNamedByHash) {
     EXPECT_EQ(ContentDownloader::LocalDataPathOrUrl(video), (staticData / "Audio" / "abc123.mp3").string());
     EXPECT_EQ(ContentDownloader::LocalDataPathOrUrl(guide), (staticData / "Audio" / "g9.mp3").string());
     EXPECT_EQ(ContentDownloader::BestThumbnailUri(video), (staticData / "Thumb" / "abc123.jpg").string());
+    // Without a Hash there is no packaged file (not "Thumb/.jpg"): the thumbnail's address.
+    video.ThumbnailUrl = "https://files.example/none.png";
+    EXPECT_EQ(ContentDownloader::BestThumbnailUri(video), (staticData / "Thumb" / "abc123.jpg").string());
+    video.Hash.reset();
+    EXPECT_EQ(ContentDownloader::BestThumbnailUri(video), "https://files.example/none.png");
 }
 
 TEST_F(StoreLayout, AHashThatIsNotAPlainFileNameNamesNoPackagedFile) {

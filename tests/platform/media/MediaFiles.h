@@ -1,7 +1,6 @@
 #pragma once
-// Small real media files for tests: the --small demo media when it has been made
-// (scripts/make-demo-content --small), otherwise files made here once with the ffmpeg
-// command line into the build folder. Tests skip when neither is possible.
+// Small real media files for tests, made once with the ffmpeg command line into the build
+// folder, each with exactly the properties its kind promises. Tests skip without ffmpeg.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -26,10 +25,6 @@ inline bool HaveFfmpeg() { return std::system("ffmpeg -hide_banner -version >/de
 // Path of a file of that kind, or "" when it cannot be had.
 inline std::string MediaFile(MediaKind kind) {
     namespace fs = std::filesystem;
-    const fs::path demo = fs::path(LV_SOURCE_DIR) / "build" / "demo-small";
-    if (kind == MediaKind::VideoWithSound && fs::exists(demo / "Intro.mp4")) return (demo / "Intro.mp4").string();
-    if (kind == MediaKind::VideoOnly && fs::exists(demo / "MainMenu.mp4")) return (demo / "MainMenu.mp4").string();
-
     const fs::path dir = fs::path(LV_BINARY_DIR) / "media-test-files";
     std::error_code ec;
     fs::create_directories(dir, ec);
