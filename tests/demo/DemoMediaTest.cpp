@@ -42,7 +42,7 @@ std::vector<FbDatabase::Experiences> Catalogues() {
 }
 
 // Seconds of an m:ss text, or -1.
-double Seconds(const std::string& text) {
+double DurationSeconds(const std::string& text) {
     int m = 0, s = 0;
     char colon = 0;
     std::istringstream in(text);
@@ -88,7 +88,7 @@ TEST(DemoMedia, EveryVideoLastsWhatItsCardSays) {
             for (const auto& v : *x->Videos) videos.push_back(&v);
         for (const FbDatabase::Video* v : videos) {
             const std::string path = (Media / "StaticData" / "Audio" / (v->Hash.value_or("") + ".mp3")).string();
-            const double said = Seconds(v->Duration.value_or(""));
+            const double said = DurationSeconds(v->Duration.value_or(""));
             ASSERT_GE(said, 0) << v->Hash.value_or("") << ": \"" << v->Duration.value_or("") << "\"";
             EXPECT_NEAR(::lv::test::ProbeDurationMs(path) / 1000, said, 0.6) << path;
             ++checked;
