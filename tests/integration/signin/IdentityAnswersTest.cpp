@@ -187,8 +187,6 @@ TEST_F(IdentityAnswers, ADeeplyNestedAnswerIsRememberedAsReadAndSignsInAgainAtTh
     // The next start signs in from it.
     HttpClient::AbortAll();
     Engine::Reset();
-    Auth::ResetForTests();
-    Database::ResetForTests();
     SelectBrand("demo", "proj", "test-key");
     Object* app = Object::Create("App");
     app->DontDestroyOnLoad();
