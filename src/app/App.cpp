@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 #include <fmt/format.h>
@@ -34,6 +35,7 @@ namespace lv {
 namespace {
 AppOptions g_options;
 bool g_quit = false;
+bool g_closed = false;  // the window was closed
 int g_quitCode = 0;
 
 WindowOptions WindowFor(const AppOptions& o, bool hidden) {
@@ -111,6 +113,8 @@ bool Boot(const AppOptions& o, std::ostream& out) {
     MediaSystem::SetHeadless(o.headless);
     MediaSystem::SetMediaFolder(Paths::MediaDir().string());
 
+    // The window's events first in every frame, then the devices, then the UI's pointers.
+    WindowInput::Install(!o.headless, [] { g_closed = true; });
     // Headset: the 16:9 view; phone: portrait, in the phone layout's units.
     Ui::SetScreenSize(BrandManager::IsVR() ? Vec2{1920, 1080} : Vec2{1080, 1920});
     Ui::EnsureInstalled();
@@ -120,7 +124,6 @@ bool Boot(const AppOptions& o, std::ostream& out) {
     // data folder (uploaded when an endpoint is configured).
     Analytics::Editor = o.dev;
     Analytics::Sink = &AnalyticsSdk::Send;
-    WindowInput::Install();
     // No mouse in a headless run: the view's centre (gaze) points, as on a headset.
     if (o.headless) Input::SetMousePresent(false);
 
@@ -146,47 +149,65 @@ bool Boot(const AppOptions& o, std::ostream& out) {
 }
 }  // namespace
 
+namespace {
+// Window runs: every frame ends paced to the device's rate, scripts' frames included; the
+// title shows the brand (and with --dev the frame rate).
+struct WindowPacing {
+    FramePacer pacer;
+    std::string title;
+    int handler = -1;
+
+    explicit WindowPacing(const AppOptions& o) {
+        pacer.SetRate(o.frameRate >= 0 ? o.frameRate : FramePacer::DeviceRate(o.formFactor != "phone"));
+        const std::string& name = BrandManager::Build().brand.Name;
+        title = name.empty() ? std::string("Lumivale") : name;
+        if (Window* w = Renderer::GetWindow()) w->SetTitle(title);
+        const bool dev = o.dev;
+        handler = Engine::AddPhaseHandler(FramePhase::EndOfFrame, [this, dev] {
+            pacer.Wait();
+            if (Window* w = Renderer::GetWindow(); w && dev && pacer.SecondPassed())
+                w->SetTitle(fmt::format("{} ({:.0f} fps)", title, pacer.FramesPerSecond()));
+        });
+    }
+    ~WindowPacing() { Engine::RemovePhaseHandler(handler); }
+};
+
+bool Running() { return !g_quit && !g_closed; }
+
+// Without a script: until the user quits (or --seconds have passed), then --screenshot.
+int RunFrames(const AppOptions& o, ScriptRunner& runner, std::ostream& out) {
+    int code = 0;
+    if (o.headless) {
+        // Let start-up settle: the bootstrap switches scene after its first frame.
+        Engine::RunFor(o.seconds > 0 ? o.seconds : 1.0);
+        if (o.dumpUi || (o.seconds <= 0 && o.screenshot.empty())) runner.Dump();
+    } else {
+        // The screenshot of a window run is taken after a second of start-up by default.
+        const double until = o.seconds > 0 ? o.seconds : (o.screenshot.empty() && !o.dumpUi ? 0 : 1.0);
+        while (Running() && (until <= 0 || Time::Now() < until)) Engine::Frame();
+        if (o.dumpUi) runner.Dump();
+    }
+    if (!o.screenshot.empty() && Running()) {
+        std::string why;
+        if (!EnsureRenderer(&why) || !Renderer::Screenshot(o.screenshot, &why)) {
+            out << "screenshot failed: " << why << std::endl;
+            code = 1;
+        }
+    }
+    return code;
+}
+}  // namespace
+
 const AppOptions& App::Options() { return g_options; }
 void App::Quit(int code) {
     g_quit = true;
     g_quitCode = code;
 }
-bool App::QuitRequested() { return g_quit; }
-
-namespace {
-// The window's frame loop: input, the frame, then the pacing to the device's rate.
-int RunWindow(const AppOptions& o, std::ostream& out) {
-    Window* window = Renderer::GetWindow();
-    const std::string& name = BrandManager::Build().brand.Name;
-    const std::string title = name.empty() ? std::string("Lumivale") : name;
-    if (window) window->SetTitle(title);
-    FramePacer pacer(o.frameRate >= 0 ? o.frameRate : FramePacer::DeviceRate(o.formFactor != "phone"));
-    // --seconds ends the run; --screenshot is taken then (after a second of start-up by default).
-    const double until = o.seconds > 0 ? o.seconds : (o.screenshot.empty() ? 0 : 1.0);
-    int code = 0;
-    while (!g_quit) {
-        if (!WindowInput::Feed(Renderer::PumpEvents())) break;
-        Engine::Frame();
-        if (until > 0 && Time::Now() >= until) {
-            std::string why;
-            if (!o.screenshot.empty() && !Renderer::Screenshot(o.screenshot, &why)) {
-                out << "screenshot failed: " << why << std::endl;
-                code = 1;
-            }
-            break;
-        }
-        pacer.Wait();
-        if (o.dev && window && pacer.SecondPassed())
-            window->SetTitle(fmt::format("{} ({:.0f} fps)", title, pacer.FramesPerSecond()));
-    }
-    if (g_quit) code = g_quitCode;
-    return code;
-}
-}  // namespace
+bool App::QuitRequested() { return g_quit || g_closed; }
 
 int App::Run(const AppOptions& options, std::ostream& out) {
     g_options = options;
-    g_quit = false;
+    g_quit = g_closed = false;
     g_quitCode = 0;
     if (!options.headless) {
         std::string why;
@@ -194,36 +215,22 @@ int App::Run(const AppOptions& options, std::ostream& out) {
             out << "The window cannot be opened: " << why << ". Try ./run.sh --headless" << std::endl;
             return 2;
         }
+        WindowInput::Reset();
     }
     if (!Boot(options, out)) {
         if (Renderer::IsInitialized()) Renderer::Shutdown();
         return 2;
     }
     if (Renderer::IsInitialized()) Renderer::Install();
-    if (!options.headless) {
-        WindowInput::Reset();
-        const int code = RunWindow(options, out);
-        Engine::Reset();
-        MediaSystem::Shutdown();
-        Renderer::Shutdown();
-        return code;
-    }
-    ScriptRunner runner(MakeHost(), out);
-
     int code = 0;
-    if (!options.script.empty()) {
-        code = runner.RunFile(options.script) ? 0 : 1;
-    } else {
-        // Let start-up settle: the bootstrap switches scene after its first frame.
-        Engine::RunFor(options.seconds > 0 ? options.seconds : 1.0);
-        if (options.dumpUi || (options.seconds <= 0 && options.screenshot.empty())) runner.Dump();
-    }
-    if (!options.screenshot.empty()) {
-        std::string why;
-        if (!EnsureRenderer(&why) || !Renderer::Screenshot(options.screenshot, &why)) {
-            out << "screenshot failed: " << why << std::endl;
-            code = 1;
-        }
+    {
+        std::optional<WindowPacing> pacing;
+        if (!options.headless) pacing.emplace(options);
+        // A script runs in the window too: it waits on what the app shows while a user (or
+        // xdotool) types and clicks.
+        ScriptRunner runner(MakeHost(), out);
+        if (!options.script.empty()) code = runner.RunFile(options.script) ? 0 : 1;
+        else code = RunFrames(options, runner, out);
     }
     if (g_quit) code = g_quitCode;
     Engine::Reset();

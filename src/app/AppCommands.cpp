@@ -1,9 +1,14 @@
 #include "app/AppCommands.h"
 
 #include <charconv>
+#include <cmath>
+#include <iostream>
 #include <string>
 
 #include "app/ScriptRunner.h"
+#include "platform/engine/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Ui.h"
 #include "playback/PlaybackCommands.h"
 #include "shell/Loading.h"
 #include "shell/SceneController.h"
@@ -21,9 +26,40 @@ bool ParseScene(const std::string& name, Scenes& out) {
         }
     return false;
 }
+// The window pixel (origin top left) at the middle of an element, as the user sees it: on the
+// screen for screen-space canvases, through the main camera for world-space ones.
+bool WindowPointOf(Object* o, Vec2& out) {
+    PointerState aim;
+    if (!Ui::AimAt(o, aim)) return false;
+    Vec2 screen = aim.position;
+    if (aim.isRay) {
+        Camera* camera = Camera::Main();
+        if (!camera || !camera->WorldToScreenPoint(Ui::RectOf(o)->WorldCenter(), Ui::ScreenSize(), screen)) return false;
+    }
+    out = {screen.x, Ui::ScreenSize().y - screen.y};
+    return true;
+}
 }  // namespace
 
 void RegisterAppCommands() {
+    // call Echo WORDS…: prints the words on a line of their own (a script tells a driver
+    // outside the app, such as xdotool in a window test, that it may go on).
+    ScriptCommands::Register("Echo", [](const std::vector<std::string>& args) -> std::string {
+        std::string line;
+        for (const std::string& a : args) line += (line.empty() ? "" : " ") + a;
+        std::cout << line << std::endl;
+        return {};
+    });
+    // call Where PATH: prints "where PATH X Y", the window pixel at the element's middle.
+    ScriptCommands::Register("Where", [](const std::vector<std::string>& args) -> std::string {
+        if (args.size() != 1) return "expected an object path";
+        Object* o = SceneManager::FindObject(args[0]);
+        if (!o) return "no object " + args[0];
+        Vec2 p;
+        if (!WindowPointOf(o, p)) return args[0] + " is not on the screen";
+        std::cout << "where " << args[0] << " " << std::lround(p.x) << " " << std::lround(p.y) << std::endl;
+        return {};
+    });
     // call Play VIDEO [MUSIC|-] [GUIDE]: a scenic experience, as the catalogue's play does.
     ScriptCommands::Register("Play", PlaybackCommands::Play);
     ScriptCommands::Register("LoadScene", [](const std::vector<std::string>& args) -> std::string {

@@ -1,6 +1,7 @@
 #include "app/WindowInput.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/InputField.h"
@@ -63,7 +64,11 @@ bool AlwaysForDevice(WindowKey k) {
 }
 }  // namespace
 
-void WindowInput::Install() {
+void WindowInput::Install(bool window, std::function<void()> onClose) {
+    if (window)
+        Engine::AddPhaseHandler(FramePhase::Input, [onClose = std::move(onClose)] {
+            if (!Feed(Renderer::PumpEvents()) && onClose) onClose();
+        });
     Engine::AddPhaseHandler(FramePhase::Input, [] { Input::BeginFrame(); });
     XrDevice::EnsureInstalled();
 }

@@ -256,10 +256,10 @@ void EventSystem::Process() {
 
 void EventSystem::QueueKeyboard(KeyboardEvent e) {
     Ui::EnsureInstalled();
-    // Fed between frames F and F+1: the pointer fed with it is pressed in F+1, taken up by the
-    // input modules late in F+1, processed in F+2, and a click that came within the same
-    // feed is released (clicked) in F+3.
-    ES().keys.emplace_back(Time::FrameCount() + 3, std::move(e));
+    // Fed at the start of frame F (before the pointers are processed): the press fed with it
+    // is taken up by the input modules late in F and processed in F+1, and a release that
+    // came within the same feed is processed (the click) in F+2.
+    ES().keys.emplace_back(Time::FrameCount() + 2, std::move(e));
 }
 
 void EventSystem::ProcessPointer(int id, const PointerState& state) {

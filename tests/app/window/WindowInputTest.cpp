@@ -1,6 +1,6 @@
 // Typing, editing keys, the text cursor and the wheel as the window delivers them: SDL events
-// pushed into a hidden window, pumped by the window and fed to the app by WindowInput, one
-// frame at a time as the app's frame loop does.
+// pushed into a hidden window, pumped and fed by the input phase WindowInput installs, as in
+// the app's window runs.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -44,7 +44,7 @@ protected:
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         height = Renderer::GetWindow()->Height();
         Ui::SetScreenSize({static_cast<float>(Renderer::GetWindow()->Width()), static_cast<float>(height)});
-        WindowInput::Install();
+        WindowInput::Install(true, [this] { closed = true; });
         Ui::EnsureInstalled();
         // The phone's pointer module: the mouse is a finger.
         Object::Create("Input")->AddComponent<StandaloneInputModule>()->touchMode = true;
@@ -55,10 +55,9 @@ protected:
         test::GlContext::Stop();
     }
 
-    // A pump and a frame, as the app's window loop runs them.
     void Frame() {
-        ASSERT_TRUE(WindowInput::Feed(Renderer::PumpEvents()));
         Engine::Frame();
+        ASSERT_FALSE(closed);
     }
     bool FramesUntil(const std::function<bool()>& done) {
         for (int i = 0; i < 20; ++i) {
@@ -142,6 +141,7 @@ protected:
     }
 
     int height = 0;
+    bool closed = false;
     Object* canvas = nullptr;
 };
 
