@@ -21,6 +21,7 @@
 #include "platform/fs/Paths.h"
 #include "platform/media/MediaSystem.h"
 #include "platform/render/Renderer.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
@@ -97,6 +98,8 @@ bool Boot(const AppOptions& o, std::ostream& out) {
         return false;
     }
 
+    // The stored settings at once, so a damaged file is dealt with (and said) at start-up.
+    Settings::Open(Paths::DataDir() / "settings.db");
     BrandManager::SetFormFactor(o.formFactor != "phone");
     std::string why;
     if (!BuildSettings::Load(o.settingsFile.empty() ? std::filesystem::path{} : std::filesystem::path(o.settingsFile), &why)) {

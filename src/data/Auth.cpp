@@ -73,6 +73,7 @@ Auth::Error Auth::ErrorOf(std::string_view body) {
 // ---- tokens ----
 
 void Auth::StartSession(FbDatabase::User& answer, bool fresh) {
+    _renewalRefused = false;
     _sessionUser = answer.localId.value_or(std::string());
     _refreshToken = answer.refreshToken.value_or(std::string());
     const std::string idToken = answer.idToken.value_or(std::string());
@@ -109,6 +110,9 @@ void Auth::RenewToken(DatabaseAuth::Renewed done) {
         if (r.Result() != HttpResult::Success || status < 200 || status >= 300 || !doc.is_object() ||
             !doc.contains("id_token") || !doc["id_token"].is_string()) {
             Log::Warning("the sign-in token could not be renewed (HTTP {})", status);
+            if (r.Result() != HttpResult::ConnectionError && r.Result() != HttpResult::Aborted &&
+                (status == 400 || status == 401 || status == 403))
+                _renewalRefused = true;
             done(std::nullopt);
             return;
         }
@@ -229,6 +233,16 @@ Routine Auth::AutoSignInRoutine(FbDatabase::User stored, std::function<void(Erro
         User = AsSignedIn(std::move(*read->user), localId);
         OnOfflineMode.Invoke(false);
         result = Error::None;
+    } else if (_renewalRefused) {
+        // The cloud answered and no longer takes this sign-in: signing in from the stored
+        // answer would go offline for good although the cloud is there.
+        Log::Warning("the remembered sign-in was refused by the cloud; it is forgotten");
+        _session.reset();
+        _sessionUser.clear();
+        _refreshToken.clear();
+        ProtectedStorage::Erase(UserKey);
+        if (callback) callback(Error::Expired);
+        co_return;
     } else {
         User = std::move(stored);
         OnOfflineMode.Invoke(true);
@@ -259,6 +273,7 @@ void Auth::ResetForTests() {
     _session.reset();
     _sessionUser.clear();
     _refreshToken.clear();
+    _renewalRefused = false;
     Instance = nullptr;
 }
 

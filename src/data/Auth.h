@@ -26,7 +26,9 @@ namespace lv {
 
 class Auth : public Component {
 public:
-    enum class Error { None = 0, InvalidEmail = 1, EmailNotFound = 2, InvalidPassword = 3, Network = 4, Other = 5 };
+    // Expired: the remembered sign-in was refused by the cloud (password changed, account
+    // replaced); it is forgotten and the user signs in again.
+    enum class Error { None = 0, InvalidEmail = 1, EmailNotFound = 2, InvalidPassword = 3, Network = 4, Other = 5, Expired = 6 };
 
     static inline Handle<Auth> Instance;
     // Instance while it still exists.
@@ -57,7 +59,9 @@ public:
     // Signs in; `remember` keeps the answer for automatic sign-in. The callback gets None
     // once the user's record has been read. Stops an earlier sign-in still running.
     void LogIn(std::string user, std::string pass, bool remember, std::function<void(Error)> callback);
-    // Signs in from the remembered answer; Other at once when there is none.
+    // Signs in from the remembered answer; Other at once when there is none. When the cloud
+    // cannot be reached the user is signed in from it (offline); when the cloud refuses its
+    // tokens (the renewal is refused), it is forgotten and the answer is Expired.
     void TryAutoLogin(std::function<void(Error)> callback);
     // Signs out, forgets the remembered answer and returns to the start scene.
     static void LogOut();
@@ -92,6 +96,9 @@ private:
     static inline std::shared_ptr<DatabaseAuth> _session;
     static inline std::string _sessionUser;      // localId the tokens belong to
     static inline std::string _refreshToken;
+    // The secure-token service refused the session's refresh token (it answered 400, 401 or
+    // 403), as opposed to not answering.
+    static inline bool _renewalRefused = false;
 };
 
 }  // namespace lv

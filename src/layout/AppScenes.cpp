@@ -1,8 +1,8 @@
 #include "layout/AppScenes.h"
 
 #include "layout/BootScene.h"
+#include "layout/InteractiveSceneLayout.h"
 #include "layout/MainSceneLayout.h"
-#include "layout/Placeholders.h"
 #include "layout/StartSceneLayout.h"
 #include "layout/VideoSceneLayout.h"
 #include "platform/engine/Scene.h"
@@ -14,7 +14,7 @@ void RegisterAppScenes() {
     SceneManager::AddBuildScene("start", BuildStartScene);
     SceneManager::AddBuildScene("main", BuildMainScene);
     SceneManager::AddBuildScene("video", BuildVideoScene);
-    SceneManager::AddBuildScene("interactive", [] { BuildPlaceholderScene("InteractiveScene"); });
+    SceneManager::AddBuildScene("interactive", BuildInteractiveScene);
 }
 
 }  // namespace lv

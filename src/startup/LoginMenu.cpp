@@ -49,7 +49,7 @@ void LoginMenu::ShowForm() {
     ShowLoading(true);
     Auth::OnOfflineMode.Add(&ConnectionChecker::SetOfflineMode);
     Handle<LoginMenu> self(this);
-    auto answered = [self](Auth::Error) {
+    auto answered = [self](Auth::Error error) {
         LoginMenu* menu = self.Get();
         if (!menu) return;
         if (Auth::User) {
@@ -58,6 +58,7 @@ void LoginMenu::ShowForm() {
             return;
         }
         menu->SetUpForm();
+        if (error == Auth::Error::Expired) SetText(menu->_feedbackText, SignInExpiredText);
         menu->CheckInternet();
     };
     if (Auth* auth = Auth::Live()) auth->TryAutoLogin(answered);

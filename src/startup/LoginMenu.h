@@ -36,6 +36,8 @@ public:
     static constexpr const char* LoginCaption = "Login";
     static constexpr const char* LoggingInText = "Logging in...";
     static constexpr const char* EnterDetailsText = "Enter your details below";
+    // Status line when the remembered sign-in was refused by the cloud.
+    static constexpr const char* SignInExpiredText = "Your sign-in has expired. Please sign in again.";
     static constexpr const char* BothFieldsText = "Both fields are required.";
     static constexpr const char* NetworkUnreachableText = "Network unreachable.";
     static constexpr const char* RetryText = "Retry";

@@ -3,6 +3,8 @@
 #include "InputFixture.h"
 #include "input/OculusInputModule.h"
 #include "input/OculusStateController.h"
+#include "layout/InteractiveSceneLayout.h"
+#include "shell/BrandManager.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
@@ -170,6 +172,26 @@ TEST_F(PointerControllerTest, TheStateControllerHidesThePointerExceptWhileAPopUp
     XrDevice::SetDevelopment(true);
     state->SetEnabled(true);
     EXPECT_TRUE(go->IsActive());
+}
+
+TEST_F(PointerControllerTest, TheHeadsetsInteractiveSceneHidesThePointerExceptForPopUps) {
+    PopUpController* popUps = PopUps();
+    Engine::Frame();
+    const bool wasVR = BrandManager::BuildIsVR();
+    BrandManager::SetFormFactor(false);  // phones have no pointer to hide
+    BuildInteractiveScene();
+    Engine::Frame();
+    EXPECT_TRUE(go->IsActive());
+
+    BrandManager::SetFormFactor(true);
+    BuildInteractiveScene();
+    Engine::Frame();
+    EXPECT_FALSE(go->IsActive());
+    popUps->SetPanelState(true);
+    EXPECT_TRUE(go->IsActive());
+    popUps->SetPanelState(false);
+    EXPECT_FALSE(go->IsActive());
+    BrandManager::SetFormFactor(wasVR);
 }
 
 TEST_F(PointerControllerTest, HoveredPrefersThePressHandlerAndClickOnIsAWholeClick) {

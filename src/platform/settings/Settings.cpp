@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -120,7 +121,8 @@ bool Prepare(Store& s, std::string& error) {
     return true;
 }
 
-bool OpenFile(Store& s, const fs::path& path, std::string& error) {
+// `damaged`: the file is there but no readable database (not a database, or corrupt).
+bool OpenFile(Store& s, const fs::path& path, std::string& error, bool& damaged) {
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
     if (sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
@@ -135,9 +137,14 @@ bool OpenFile(Store& s, const fs::path& path, std::string& error) {
     sqlite3_busy_timeout(s.db, 5000);
     // The first statement is where a file that is no database shows itself.
     auto check = SingleText(s.db, "PRAGMA quick_check(1)", error);
-    if (!check) return false;
+    if (!check) {
+        const int code = sqlite3_errcode(s.db);
+        damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+        return false;
+    }
     if (*check != "ok") {
         error = "damaged database: " + *check;
+        damaged = true;
         return false;
     }
     // The schema first: a database of some other program is refused before anything in it changes.
@@ -150,13 +157,48 @@ bool OpenFile(Store& s, const fs::path& path, std::string& error) {
     return Exec(s.db, "PRAGMA synchronous=FULL", error);
 }
 
+// Moves a damaged file (and its journal files) aside under a name of its own; the new name.
+std::optional<fs::path> MoveAside(const fs::path& path) {
+    const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch()).count();
+    fs::path aside = path;
+    aside += ".damaged-" + std::to_string(stamp);
+    std::error_code ec;
+    fs::rename(path, aside, ec);
+    if (ec) return std::nullopt;
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        fs::path extra = path, extraAside = aside;
+        extra += suffix;
+        extraAside += suffix;
+        if (fs::exists(extra, ec)) fs::rename(extra, extraAside, ec);
+    }
+    return aside;
+}
+
 void OpenLocked(Store& s, const fs::path& path) {
     s.CloseLocked();
     std::string error;
-    if (OpenFile(s, path, error)) {
+    bool damaged = false;
+    if (OpenFile(s, path, error, damaged)) {
         s.path = path;
         s.persistent = true;
         return;
+    }
+    // A damaged file would fail every run: keep it for inspection and start afresh.
+    if (damaged) {
+        s.CloseLocked();
+        if (const auto aside = MoveAside(path)) {
+            Log::Warning("Stored settings: {} was damaged ({}); it was moved to {} and the app starts with default settings",
+                         path.string(), error, aside->string());
+            std::string again;
+            bool stillDamaged = false;
+            if (OpenFile(s, path, again, stillDamaged)) {
+                s.path = path;
+                s.persistent = true;
+                return;
+            }
+            error = again;
+        }
     }
     Log::Error("Stored settings: cannot use {}: {}. Going on with settings kept in memory for this run",
                path.string(), error);

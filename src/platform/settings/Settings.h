@@ -4,8 +4,10 @@
 // opened on first use. Every Set is committed to disk before it returns.
 //
 // A value remembers its type: reading it as another type gives the default, as player
-// preferences do. When the file cannot be opened or is not a readable database, the error
-// is logged and the app goes on with an empty store kept in memory; the file is left as it is.
+// preferences do. A file that is not a readable database (damaged) is moved aside to
+// settings.db.damaged-<time> (said once, in the log) and a new one is started. When the file
+// cannot be opened otherwise (read-only, locked), the error is logged and the app goes on
+// with an empty store kept in memory; the file is left as it is.
 #include <cstdint>
 #include <filesystem>
 #include <string>

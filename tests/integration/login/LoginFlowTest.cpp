@@ -36,6 +36,7 @@
 #include "shell/Loading.h"
 #include "shell/OfflineModePopup.h"
 #include "shell/PopUpController.h"
+#include "startup/LoginMenu.h"
 #include "startup/StartScene.h"
 
 using namespace lv;
@@ -198,6 +199,25 @@ TEST_F(LoginFlow, ARememberedUserSkipsTheFormOnlineAndOfflineAlike) {
     ASSERT_TRUE(Auth::User);
     EXPECT_EQ(Auth::User->localId, alice.localId);
     EXPECT_TRUE(ConnectionChecker::OfflineMode);
+}
+
+TEST_F(LoginFlow, ARememberedSignInTheCloudRefusesIsForgottenAndTheFormSaysItExpired) {
+    Boot();
+    ASSERT_TRUE(Engine::RunUntil(FormReady));
+    SignIn("alice@example.com", kPassword, /*remember=*/true);
+    ASSERT_TRUE(Engine::RunUntil(InMain));
+    // The password is changed elsewhere: the remembered tokens are refused from now on.
+    cloud->Users().Add("alice@example.com", "alice-new-secret", "Alice", /*replace=*/true);
+
+    Restart();
+    ASSERT_TRUE(Engine::RunUntil(FormReady));
+    EXPECT_FALSE(Auth::User);
+    EXPECT_FALSE(ConnectionChecker::OfflineMode);
+    EXPECT_FALSE(ProtectedStorage::Load(Auth::UserKey));
+    EXPECT_EQ(Ui::VisibleText(Find("StartCanvas/LoginMenu/Feedback")), LoginMenu::SignInExpiredText);
+    SignIn("alice@example.com", "alice-new-secret");
+    ASSERT_TRUE(Engine::RunUntil(InMain));
+    EXPECT_FALSE(ConnectionChecker::OfflineMode);
 }
 
 TEST_F(LoginFlow, WithTheStandInDownAGuestContinuesOffline) {

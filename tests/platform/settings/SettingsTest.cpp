@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Log.h"
 #include "platform/fs/Files.h"
@@ -172,7 +173,7 @@ TEST_F(SettingsTest, AWriteThatReturnedSurvivesTheWriterBeingKilled) {
     EXPECT_FALSE(Settings::HasKey("gone"));
 }
 
-TEST_F(SettingsTest, AnUnusableFileGivesAnErrorAndAnInMemoryStore) {
+TEST_F(SettingsTest, ADamagedFileIsMovedAsideOnceAndANewOneStarted) {
     fs::create_directories(db.parent_path());
     struct Case {
         const char* name;
@@ -188,6 +189,43 @@ TEST_F(SettingsTest, AnUnusableFileGivesAnErrorAndAnInMemoryStore) {
              ASSERT_TRUE(bytes && bytes->size() > 20000);
              ASSERT_FALSE(WriteFileAtomic(db, bytes->substr(0, 5000)));
          }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings::Close();
+        fs::remove_all(tmp / "data");
+        fs::create_directories(db.parent_path());
+        c.make();
+        const auto before = ReadTextFile(db);
+        ASSERT_TRUE(before);
+        LogCapture log;
+        EXPECT_TRUE(Settings::Open(db));
+        EXPECT_TRUE(Settings::IsPersistent());
+        EXPECT_TRUE(log.Contains("was damaged")) << log.All();
+        EXPECT_FALSE(Settings::HasKey("k1"));  // defaults
+        EXPECT_TRUE(Settings::SetFloat("AudioVolume", 0.5f));
+        Settings::Close();
+
+        // The damaged bytes are kept beside it, untouched; the next start uses the new file quietly.
+        std::vector<fs::path> aside;
+        for (const auto& e : fs::directory_iterator(db.parent_path()))
+            if (e.path().filename().string().rfind("settings.db.damaged-", 0) == 0) aside.push_back(e.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadTextFile(aside[0]), before);
+        LogCapture again;
+        EXPECT_TRUE(Settings::Open(db));
+        EXPECT_FLOAT_EQ(Settings::GetFloat("AudioVolume"), 0.5f);
+        EXPECT_FALSE(again.Contains("damaged")) << again.All();
+    }
+}
+
+TEST_F(SettingsTest, AFileThatIsNotOursGivesAnErrorAndAnInMemoryStore) {
+    fs::create_directories(db.parent_path());
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
         {"foreign table", [&] { RawSql(db, "CREATE TABLE settings (x); INSERT INTO settings VALUES (1);"); }},
         {"folder", [&] { fs::create_directories(db); }},
     };
@@ -202,11 +240,10 @@ TEST_F(SettingsTest, AnUnusableFileGivesAnErrorAndAnInMemoryStore) {
         EXPECT_TRUE(log.Contains("kept in memory")) << log.All();
         EXPECT_TRUE(log.Contains(db.string())) << log.All();
         EXPECT_FALSE(Settings::IsPersistent());
-        EXPECT_FALSE(Settings::HasKey("k1"));
         EXPECT_TRUE(Settings::SetFloat("AudioVolume", 0.5f));
         EXPECT_FLOAT_EQ(Settings::GetFloat("AudioVolume"), 0.5f);
         Settings::Close();
-        // The damaged file is left as it was, never overwritten.
+        // Another program's file is left as it was, never overwritten.
         EXPECT_TRUE(!before || ReadTextFile(db) == before);
     }
 }
