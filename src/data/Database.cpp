@@ -335,12 +335,16 @@ std::optional<Experiences> Database::ReadCatalogue(std::string_view text, std::s
     }
     if (sax.failed || sax.AnyBad()) return std::nullopt;
     Experiences e = std::move(sax.result);
+    Prepare(e, brandId);
+    return e;
+}
+
+void Database::Prepare(Experiences& e, std::string_view brandId) {
     e.VideoDict = BrandAndPrepare(std::move(e.VideoDict), ContentType::Video, brandId);
     e.AudioDict = BrandAndPrepare(std::move(e.AudioDict), ContentType::Audio, brandId);
     e.GuideDict = BrandAndPrepare(std::move(e.GuideDict), ContentType::Guide, brandId);
     e.InteractiveDict = BrandAndPrepare(std::move(e.InteractiveDict), ContentType::Interactive, brandId);
     for (auto& [id, interactive] : *e.InteractiveDict) PopulateInteractiveIds(interactive);
-    return e;
 }
 
 template <class T>

@@ -79,6 +79,9 @@ public:
     // the ids of the experiences' own videos and tracks set.
     static std::optional<FbDatabase::Experiences> ReadCatalogue(std::string_view text, std::string_view brandId,
                                                                 bool* notJson = nullptr);
+    // Every item map of `e` branded and prepared for `brandId` (BrandAndPrepare), and the
+    // ids of the experiences' own videos and tracks set (PopulateInteractiveIds).
+    static void Prepare(FbDatabase::Experiences& e, std::string_view brandId);
     // Sets each item's Id (its key) and ContentType; keeps the items whose Brands is none
     // or names `brandId`. A missing map gives an empty one.
     template <class T>

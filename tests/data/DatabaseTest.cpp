@@ -298,12 +298,7 @@ namespace {
 // The catalogue as reading the whole document into Experiences and then preparing it gives.
 std::optional<Experiences> PreparedByDocument(std::string_view text, std::string_view brand) {
     auto e = lv::json::Read<Experiences>(text);
-    if (!e) return std::nullopt;
-    e->VideoDict = Database::BrandAndPrepare(std::move(e->VideoDict), ContentType::Video, brand);
-    e->AudioDict = Database::BrandAndPrepare(std::move(e->AudioDict), ContentType::Audio, brand);
-    e->GuideDict = Database::BrandAndPrepare(std::move(e->GuideDict), ContentType::Guide, brand);
-    e->InteractiveDict = Database::BrandAndPrepare(std::move(e->InteractiveDict), ContentType::Interactive, brand);
-    for (auto& [id, x] : *e->InteractiveDict) Database::PopulateInteractiveIds(x);
+    if (e) Database::Prepare(*e, brand);
     return e;
 }
 

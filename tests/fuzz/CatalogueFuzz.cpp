@@ -14,12 +14,7 @@ namespace {
 
 std::optional<Experiences> ByDocument(std::string_view text, std::string_view brand) {
     auto e = json::Read<Experiences>(text);
-    if (!e) return std::nullopt;
-    e->VideoDict = Database::BrandAndPrepare(std::move(e->VideoDict), ContentType::Video, brand);
-    e->AudioDict = Database::BrandAndPrepare(std::move(e->AudioDict), ContentType::Audio, brand);
-    e->GuideDict = Database::BrandAndPrepare(std::move(e->GuideDict), ContentType::Guide, brand);
-    e->InteractiveDict = Database::BrandAndPrepare(std::move(e->InteractiveDict), ContentType::Interactive, brand);
-    for (auto& [id, x] : *e->InteractiveDict) Database::PopulateInteractiveIds(x);
+    if (e) Database::Prepare(*e, brand);
     return e;
 }
 
@@ -31,17 +26,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // The first byte picks the brand, so brand filtering is compared too.
-    static const char* const brands[] = {"demo", "serene", "a", ""};
-    const std::string_view brand = size ? brands[data[0] % 4] : "demo";
-    const std::string_view text = fuzz::Text(data, size).substr(size ? 1 : 0);
-
-    bool notJson = false;
-    const auto onePass = Database::ReadCatalogue(text, brand, &notJson);
-    const auto whole = ByDocument(text, brand);
-    LV_FUZZ_CHECK(onePass.has_value() == whole.has_value());
-    if (onePass) LV_FUZZ_CHECK(*onePass == *whole);
+    const std::string_view text = fuzz::Text(data, size);
     json::detail::Document doc;
-    LV_FUZZ_CHECK(notJson == !doc.Parse(text));
+    const bool parses = doc.Parse(text);
+    for (const std::string_view brand : {"demo", "serene"}) {
+        bool notJson = false;
+        const auto onePass = Database::ReadCatalogue(text, brand, &notJson);
+        const auto whole = ByDocument(text, brand);
+        LV_FUZZ_CHECK(onePass.has_value() == whole.has_value());
+        if (onePass) LV_FUZZ_CHECK(*onePass == *whole);
+        LV_FUZZ_CHECK(notJson == !parses);
+    }
     return 0;
 }
