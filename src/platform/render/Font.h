@@ -1,6 +1,7 @@
 #pragma once
-// Roboto Regular and Bold baked into one 8-bit coverage atlas (stb_truetype). The metrics
-// are plain CPU data, so text layout can be computed and tested without a GL context.
+// Roboto Regular and Bold, and the icons of Icons.h from the Material Icons font, baked into
+// one 8-bit coverage atlas (stb_truetype). The metrics are plain CPU data, so text layout can
+// be computed and tested without a GL context.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,8 +31,12 @@ public:
     // The shared atlas of the process, loaded on first use (null if the fonts are missing).
     static FontAtlas* Shared();
 
-    // The glyph for a code point; characters the font lacks fall back to '?'.
+    // The glyph for a code point; characters the font lacks fall back to '?'. Icon code
+    // points (Icons.h) come from the icon face whatever `face` says; an icon that was not
+    // baked draws nothing.
     const Glyph& Get(FontFace face, uint32_t codepoint) const;
+    // False when the icon font was not found (icons then draw nothing).
+    bool HasIcons() const { return _hasIcons; }
     float Kerning(FontFace face, uint32_t a, uint32_t b) const;  // atlas pixels
     float Ascent(FontFace face) const { return _faces[Index(face)].ascent; }
     float Descent(FontFace face) const { return _faces[Index(face)].descent; }  // negative
@@ -45,6 +50,8 @@ public:
     const std::vector<uint8_t>& Pixels() const { return _pixels; }
 
     static std::string FindFontDirectory();
+    // The icon font file (LV_ICON_FONT first), empty when none is installed.
+    static std::string FindIconFont();
 
 private:
     struct Face {
@@ -54,7 +61,9 @@ private:
         std::shared_ptr<void> info;  // stbtt_fontinfo
     };
     static int Index(FontFace f) { return static_cast<int>(f); }
-    Face _faces[2];
+    static constexpr int kIconFace = 2;
+    Face _faces[3];
+    bool _hasIcons = false;
     int _width = 0, _height = 0;
     std::vector<uint8_t> _pixels;
 };

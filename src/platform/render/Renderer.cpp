@@ -25,42 +25,78 @@ namespace lv {
 
 namespace {
 
-const char* kUiVertex = R"(#version 330 core
+// The varyings only the shapes and the radial fills read are left out of the plain variant
+// (software GL sets each one up for every triangle).
+const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aClip;
 layout(location = 4) in vec2 aLocal;
 layout(location = 5) in vec4 aParams;
+layout(location = 6) in vec4 aShape;
 uniform mat4 uMvp;
 out vec2 vPos;
 out vec2 vUv;
 out vec4 vColor;
 flat out vec4 vClip;
-out vec2 vLocal;
 flat out vec4 vParams;
+#if defined(SHAPE) || defined(RADIAL)
+out vec2 vLocal;
+#endif
+#if defined(SHAPE) || defined(ROUNDCLIP)
+flat out vec4 vShape;
+#endif
 void main() {
-    vPos = aPos; vUv = aUv; vColor = aColor; vClip = aClip; vLocal = aLocal; vParams = aParams;
+    vPos = aPos; vUv = aUv; vColor = aColor; vClip = aClip; vParams = aParams;
+#if defined(SHAPE) || defined(RADIAL)
+    vLocal = aLocal;
+#endif
+#if defined(SHAPE) || defined(ROUNDCLIP)
+    vShape = aShape;
+#endif
     gl_Position = uMvp * vec4(aPos, 0.0, 1.0);
 }
 )";
 
-// Radial fills get their own variant: software GL pays for the branch on every pixel.
+// Variants (UiProgram): with or without a texture, with or without the shapes (rounded
+// rectangles, outlines, shadows, rounded clips), and radial fills. Software GL pays for
+// every step of a program on every pixel, taken or not, so each quad gets the least it needs.
 const char* kUiFragment = R"(
 in vec2 vPos;
 in vec2 vUv;
 in vec4 vColor;
 flat in vec4 vClip;
-in vec2 vLocal;
 flat in vec4 vParams;
+#if defined(SHAPE) || defined(RADIAL)
+in vec2 vLocal;
+#endif
+#if defined(SHAPE) || defined(ROUNDCLIP)
+flat in vec4 vShape;
+#endif
 uniform sampler2D uTex;
 out vec4 fragColor;
 const float TAU = 6.28318530718;
+#if defined(SHAPE) || defined(ROUNDCLIP)
+// Signed distance to a rounded rectangle centred on the origin (negative inside).
+float RoundedBox(vec2 p, vec2 halfSize, float r) {
+    vec2 q = abs(p) - halfSize + vec2(r);
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+// Coverage of the inside, blended over about one pixel (the distance's screen-space slope).
+float Inside(float d) {
+    return clamp(0.5 - d / max(fwidth(d), 1e-4), 0.0, 1.0);
+}
+#endif
 void main() {
     if (vPos.x < vClip.x || vPos.y < vClip.y || vPos.x > vClip.z || vPos.y > vClip.w) discard;
     int mode = int(vParams.x + 0.5);
+#ifdef TEXTURED
     vec4 t = texture(uTex, vUv);
     vec4 c = mode == 1 ? vec4(vColor.rgb, vColor.a * t.r) : t * vColor;
+#else
+    vec4 c = vColor;
+#endif
 #ifdef RADIAL
     if (mode == 2) {
         vec2 p = vLocal - vec2(0.5);
@@ -72,6 +108,31 @@ void main() {
             if (a < 0.0) a += TAU;
             if (a > vParams.y * TAU) discard;
         }
+    }
+#endif
+#ifdef SHAPE
+    {
+        vec2 p = (vLocal - vec2(0.5)) * vShape.xy;
+        vec2 halfSize = 0.5 * vShape.xy;
+        float d = RoundedBox(p, halfSize, vShape.z);
+        float cover = Inside(d);
+        if (vParams.y > 0.0) cover *= 1.0 - Inside(d + vParams.y);
+        c.a *= cover;
+        float blur = vParams.z;
+        if (blur > 0.0) {
+            // The shadow: a black rounded rectangle a third of the blur lower, fading out
+            // over the blur, with the shape drawn over it.
+            float ds = RoundedBox(p + vec2(0.0, blur / 3.0), halfSize, vShape.z);
+            float shadow = vParams.w * vColor.a * (1.0 - smoothstep(-0.5 * blur, blur, ds));
+            float a = c.a + shadow * (1.0 - c.a);
+            c = vec4(c.rgb * (c.a / max(a, 1e-5)), a);
+        }
+    }
+#endif
+#ifdef ROUNDCLIP
+    {
+        vec2 centre = 0.5 * (vClip.xy + vClip.zw);
+        c.a *= Inside(RoundedBox(vPos - centre, 0.5 * (vClip.zw - vClip.xy), vShape.w));
     }
 #endif
     fragColor = c;
@@ -136,7 +197,7 @@ struct State {
     const FontAtlas* font = nullptr;
     std::unique_ptr<FontAtlas> ownFont;
     GLuint fontTexture = 0;
-    ShaderProgram ui, uiRadial, mesh;
+    ShaderProgram ui[ui_program::kCount], mesh;  // by UiProgram (radial last)
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
     size_t iboQuads = 0;
     MeshBuffers sphere, plane;
@@ -208,10 +269,19 @@ MeshBuffers MakeUnitPlane() {
 }
 
 bool CreateGl(State& s, std::string& why) {
-    const std::string plain = std::string("#version 330 core\n") + kUiFragment;
-    const std::string radial = std::string("#version 330 core\n#define RADIAL 1\n") + kUiFragment;
-    if (!s.ui.Build(kUiVertex, plain.c_str(), why) || !s.uiRadial.Build(kUiVertex, radial.c_str(), why) ||
-        !s.mesh.Build(kMeshVertex, kMeshFragment, why))
+    auto variant = [](const char* defines, const char* body) { return std::string("#version 330 core\n") + defines + body; };
+    for (int i = 0; i < ui_program::kCount; ++i) {
+        using namespace ui_program;
+        const int flags = i == kCount - 1 ? (kRadial | kTextured) : i;
+        std::string defines;
+        if (flags & kTextured) defines += "#define TEXTURED 1\n";
+        if (flags & kShape) defines += "#define SHAPE 1\n";
+        if (flags & kRoundClip) defines += "#define ROUNDCLIP 1\n";
+        if (flags & kRadial) defines += "#define RADIAL 1\n";
+        if (!s.ui[i].Build(variant(defines.c_str(), kUiVertex).c_str(), variant(defines.c_str(), kUiFragment).c_str(), why))
+            return false;
+    }
+    if (!s.mesh.Build(kMeshVertex, kMeshFragment, why))
         return false;
     glGenVertexArrays(1, &s.uiVao);
     glBindVertexArray(s.uiVao);
@@ -220,9 +290,10 @@ bool CreateGl(State& s, std::string& why) {
     glGenBuffers(1, &s.uiIbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.uiIbo);
     const GLsizei stride = sizeof(UiVertex);
-    const int sizes[6] = {2, 2, 4, 4, 2, 4};
+    const int sizes[7] = {2, 2, 4, 4, 2, 4, 4};
+    static_assert(sizeof(UiVertex) == (2 + 2 + 4 + 4 + 2 + 4 + 4) * sizeof(float));
     size_t offset = 0;
-    for (GLuint i = 0; i < 6; ++i) {
+    for (GLuint i = 0; i < 7; ++i) {
         glEnableVertexAttribArray(i);
         glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
         offset += static_cast<size_t>(sizes[i]) * sizeof(float);
@@ -238,7 +309,7 @@ bool CreateGl(State& s, std::string& why) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, s.font->Width(), s.font->Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
                      s.font->Pixels().data());
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -249,8 +320,7 @@ bool CreateGl(State& s, std::string& why) {
 void DestroyGl(State& s) {
     s.textures.Clear();
     s.target.Destroy();
-    s.ui.Destroy();
-    s.uiRadial.Destroy();
+    for (ShaderProgram& p : s.ui) p.Destroy();
     s.mesh.Destroy();
     if (s.uiVao) glDeleteVertexArrays(1, &s.uiVao);
     if (s.uiVbo) glDeleteBuffers(1, &s.uiVbo);
@@ -309,7 +379,7 @@ void DrawGeometry(State& s, const Mat4& mvp) {
     glActiveTexture(GL_TEXTURE0);
     const ShaderProgram* current = nullptr;
     for (const UiDraw& d : s.geometry.Draws()) {
-        const ShaderProgram* program = d.radial ? &s.uiRadial : &s.ui;
+        const ShaderProgram* program = &s.ui[d.program == ui_program::kRadial ? ui_program::kCount - 1 : d.program];
         if (program != current) {
             current = program;
             program->Use();
@@ -588,6 +658,26 @@ bool Renderer::InstallTextMeasurer() {
         ts.wrap = maxWidth > 0;
         return MeasureText(*font, text, ts, maxWidth);
     });
+    return true;
+}
+
+bool Renderer::ScreenRectOf(const RectTransform& element, Rect& out) {
+    Canvas* canvas = element.RootCanvas();
+    if (!canvas || !canvas->IsActiveAndEnabled()) return false;
+    const Vec2 frame = gState ? FrameSize() : Canvas::ScreenSize();
+    Vec3 world[4];
+    element.GetWorldCorners(world);
+    Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+    for (const Vec3& w : world) {
+        Vec2 p{w.x, w.y};  // overlays: world units are pixels, origin lower left
+        if (canvas->GetRenderMode() == RenderMode::WorldSpace) {
+            Camera* cam = Camera::Main();
+            if (!cam || !cam->WorldToScreenPoint(w, frame, p)) return false;
+        }
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    out = Rect{lo.x, frame.y - hi.y, hi.x - lo.x, hi.y - lo.y};
     return true;
 }
 

@@ -21,6 +21,7 @@
 namespace lv {
 
 struct Texture;
+class RectTransform;
 
 struct FrameStats {
     int drawCalls = 0;
@@ -52,6 +53,11 @@ public:
 
     // Text sizes for the UI layout from the real font metrics (needs no window).
     static bool InstallTextMeasurer();
+
+    // Where an element lands in the frame: the bounding box of its drawn corners in pixels,
+    // origin top left as in a screenshot. False when it is not on an active canvas, or (a
+    // world-space canvas) a corner is behind the camera.
+    static bool ScreenRectOf(const RectTransform& element, Rect& out);
 
     static Window* GetWindow();
     static Vec2 FrameSize();

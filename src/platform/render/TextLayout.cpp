@@ -124,9 +124,32 @@ TextLayoutResult LayoutText(const FontAtlas& font, std::string_view utf8, const 
     TextLayoutResult out;
     const auto cps = CodePoints(utf8);
     Layouter lay(font, style, cps);
-    const auto spans = lay.Lines(box.width);
+    auto spans = lay.Lines(box.width);
     const float s = lay._scale;
     const float lineHeight = font.LineHeight(style.face) * s * style.lineSpacing;
+
+    // Cut to the lines that fit the height; a line that was cut, or the last one kept when
+    // lines were dropped, is shortened to fit the width with "…" after it.
+    constexpr uint32_t kEllipsis = 0x2026;
+    const Glyph& ellipsisGlyph = font.Get(style.face, kEllipsis);
+    std::vector<bool> dots(spans.size(), false);
+    if (style.ellipsis && lineHeight > 0) {
+        const size_t fit = std::max<size_t>(1, static_cast<size_t>((box.height + 0.5f) / lineHeight));
+        if (spans.size() > fit) {
+            spans.resize(fit);
+            dots.assign(fit, false);
+            dots[fit - 1] = true;
+        }
+        const float dotsWidth = ellipsisGlyph.advance * s;
+        for (size_t l = 0; l < spans.size(); ++l) {
+            Span& sp = spans[l];
+            if (!dots[l] && lay.Width(sp) <= box.width + 1e-3f) continue;
+            dots[l] = true;
+            while (sp.end > sp.begin && lay.Width(sp) + dotsWidth > box.width + 1e-3f) --sp.end;
+            while (sp.end > sp.begin && cps[sp.end - 1] == ' ') --sp.end;
+            out.truncated = true;
+        }
+    }
     out.height = lineHeight * static_cast<float>(spans.size());
 
     float top = box.yMax();
@@ -136,21 +159,24 @@ TextLayoutResult LayoutText(const FontAtlas& font, std::string_view utf8, const 
     for (size_t l = 0; l < spans.size(); ++l) {
         const Span sp = spans[l];
         TextLine line;
-        line.width = lay.Width(sp);
+        line.width = lay.Width(sp) + (dots[l] ? ellipsisGlyph.advance * s : 0);
         line.baseline = top - font.Ascent(style.face) * s - lineHeight * static_cast<float>(l);
         line.x = box.x;
         if (style.horizontal == HAlign::Center) line.x = box.x + (box.width - line.width) / 2;
         else if (style.horizontal == HAlign::Right) line.x = box.xMax() - line.width;
         line.firstGlyph = out.glyphs.size();
         float pen = line.x;
-        for (size_t i = sp.begin; i < sp.end; ++i) {
-            const Glyph& g = font.Get(style.face, cps[i]);
-            if (i > sp.begin) pen += font.Kerning(style.face, cps[i - 1], cps[i]) * s;
+        auto emit = [&](const Glyph& g) {
             if (g.visible)
                 out.glyphs.push_back({Rect{pen + g.x0 * s, line.baseline + g.y0 * s, (g.x1 - g.x0) * s, (g.y1 - g.y0) * s},
                                       g.u0, g.v0, g.u1, g.v1});
             pen += g.advance * s;
+        };
+        for (size_t i = sp.begin; i < sp.end; ++i) {
+            if (i > sp.begin) pen += font.Kerning(style.face, cps[i - 1], cps[i]) * s;
+            emit(font.Get(style.face, cps[i]));
         }
+        if (dots[l]) emit(ellipsisGlyph);
         line.glyphCount = out.glyphs.size() - line.firstGlyph;
         out.width = std::max(out.width, line.width);
         out.lines.push_back(line);

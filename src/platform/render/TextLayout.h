@@ -20,6 +20,7 @@ struct TextStyle {
     VAlign vertical = VAlign::Top;
     bool wrap = true;          // break lines at the rectangle's width
     float lineSpacing = 1.f;   // multiple of the font's line height
+    bool ellipsis = false;     // cut lines that do not fit the box; the last shown ends in "…"
 };
 
 struct GlyphQuad {
@@ -37,6 +38,7 @@ struct TextLayoutResult {
     std::vector<TextLine> lines;
     float width = 0;   // widest line
     float height = 0;  // lines × line height
+    bool truncated = false;  // the ellipsis cut something
 };
 
 TextLayoutResult LayoutText(const FontAtlas& font, std::string_view utf8, const Rect& box, const TextStyle& style);

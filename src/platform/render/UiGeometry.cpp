@@ -51,10 +51,13 @@ TextStyle StyleOf(const Text& text) {
     s.vertical = static_cast<VAlign>(a / 3);
     s.wrap = text.wrap;
     s.lineSpacing = text.lineSpacing;
+    s.ellipsis = text.ellipsis;
     return s;
 }
 
 void UiGeometry::Clear() {
+    _pending.clear();
+    _textures.clear();
     _vertices.clear();
     _draws.clear();
 }
@@ -64,25 +67,39 @@ void UiGeometry::EndFrame() {
     ++_frame;
 }
 
-void UiGeometry::Push(const Quad& q, const Color& c, const Rect* clip, QuadMode mode, const TexturePtr& tex, bool glyphs,
-                      float fill, int origin, bool clockwise) {
-    const bool radial = mode == QuadMode::Radial;
-    if (_draws.empty() || _draws.back().glyphs != glyphs || _draws.back().texture != tex || _draws.back().radial != radial)
-        _draws.push_back({tex, glyphs, radial, static_cast<uint32_t>(_vertices.size() / 4), 0});
-    ++_draws.back().quadCount;
+void UiGeometry::Push(const Quad& q, const Color& c, const Clip& clip, QuadMode mode, const TexturePtr& tex, bool glyphs,
+                      const Params& params) {
+    Pending quad{};
+    quad.texture = glyphs || !tex || tex->Empty() ? nullptr : tex.get();
+    if (quad.texture) _textures.emplace(quad.texture, tex);
+    quad.glyphs = glyphs;
+    quad.x0 = quad.x1 = q.p[0].x;
+    quad.y0 = quad.y1 = q.p[0].y;
+    for (const Vec2& p : q.p) {
+        quad.x0 = std::min(quad.x0, p.x);
+        quad.x1 = std::max(quad.x1, p.x);
+        quad.y0 = std::min(quad.y0, p.y);
+        quad.y1 = std::max(quad.y1, p.y);
+    }
     float cr[4] = {-1e30f, -1e30f, 1e30f, 1e30f};
-    if (clip) {
-        cr[0] = clip->xMin();
-        cr[1] = clip->yMin();
-        cr[2] = clip->xMax();
-        cr[3] = clip->yMax();
+    if (clip.rect) {
+        cr[0] = clip.rect->xMin();
+        cr[1] = clip.rect->yMin();
+        cr[2] = clip.rect->xMax();
+        cr[3] = clip.rect->yMax();
+        // What it may cover; a quad the clip hides entirely is not drawn.
+        quad.x0 = std::max(quad.x0, cr[0]);
+        quad.y0 = std::max(quad.y0, cr[1]);
+        quad.x1 = std::min(quad.x1, cr[2]);
+        quad.y1 = std::min(quad.y1, cr[3]);
+        if (quad.x0 >= quad.x1 || quad.y0 >= quad.y1) return;
     }
     const float us[4] = {q.u0, q.u0, q.u1, q.u1};
     const float vs[4] = {q.v1, q.v0, q.v0, q.v1};
     const float lus[4] = {q.l0.x, q.l0.x, q.l1.x, q.l1.x};
     const float lvs[4] = {q.l0.y, q.l1.y, q.l1.y, q.l0.y};
     for (int i = 0; i < 4; ++i) {
-        UiVertex v{};
+        UiVertex& v = quad.v[i];
         v.x = q.p[i].x;
         v.y = q.p[i].y;
         v.u = us[i];
@@ -90,16 +107,119 @@ void UiGeometry::Push(const Quad& q, const Color& c, const Rect* clip, QuadMode 
         v.r = c.r;
         v.g = c.g;
         v.b = c.b;
-        v.a = c.a;
+        v.a = i == 1 || i == 2 ? c.a * params.topAlpha : c.a;  // corners 1 and 2 are the top edge
         std::copy(cr, cr + 4, v.clip);
         v.lu = lus[i];
         v.lv = lvs[i];
         v.mode = static_cast<float>(mode);
-        v.fill = fill;
-        v.origin = static_cast<float>(origin);
-        v.clockwise = clockwise ? 1.f : 0.f;
-        _vertices.push_back(v);
+        v.p1 = params.p1;
+        v.p2 = params.p2;
+        v.p3 = params.p3;
+        v.w = params.size.x;
+        v.h = params.size.y;
+        v.radius = params.radius;
     }
+    using namespace ui_program;
+    const bool samples = glyphs || quad.texture;
+    quad.program = mode == QuadMode::Radial ? kRadial : (mode == QuadMode::Rounded ? kShape : 0) | (samples ? kTextured : 0);
+    Queue(quad, clip.rect ? clip.radius : 0);
+}
+
+void UiGeometry::Queue(const Pending& quad, float clipRadius) {
+    // A rounded clip matters only to a quad that reaches into one of its corners' squares.
+    // (Cutting quads at those squares costs software GL more in triangles than it saves.)
+    const float r = clipRadius;
+    const float* c = quad.v[0].clip;
+    const bool nearX = quad.x0 < c[0] + r || quad.x1 > c[2] - r, nearY = quad.y0 < c[1] + r || quad.y1 > c[3] - r;
+    if (r > 0 && nearX && nearY && quad.program != ui_program::kRadial) {
+        Pending rounded = quad;
+        rounded.program |= ui_program::kRoundClip;
+        for (UiVertex& v : rounded.v) v.clipRadius = r;
+        _pending.push_back(rounded);
+        return;
+    }
+    _pending.push_back(quad);
+}
+
+void UiGeometry::Flush() {
+    const size_t n = _pending.size();
+    if (n == 0) return;
+    // What a quad binds: its program, and the texture of a textured one.
+    struct Key {
+        UiProgram program;
+        const Texture* texture;
+        bool glyphs;
+        bool operator==(const Key&) const = default;
+    };
+    auto keyOf = [](const Pending& p) {
+        const bool textured = (p.program & (ui_program::kTextured | ui_program::kRadial)) != 0;
+        return Key{p.program, textured ? p.texture : nullptr, textured && p.glyphs};
+    };
+    std::vector<Key> keys;
+    std::vector<uint32_t> key(n), depth(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const Key k = keyOf(_pending[i]);
+        auto it = std::find(keys.begin(), keys.end(), k);
+        key[i] = static_cast<uint32_t>(it - keys.begin());
+        if (it == keys.end()) keys.push_back(k);
+    }
+    // Depth: a quad comes after every earlier quad it overlaps, in a later draw when that one
+    // binds something else. Earlier quads are found through a coarse grid over the canvas.
+    float bx0 = 1e30f, by0 = 1e30f, bx1 = -1e30f, by1 = -1e30f;
+    for (const Pending& p : _pending) {
+        bx0 = std::min(bx0, p.x0);
+        by0 = std::min(by0, p.y0);
+        bx1 = std::max(bx1, p.x1);
+        by1 = std::max(by1, p.y1);
+    }
+    constexpr int kCells = 32;
+    const float cw = std::max(bx1 - bx0, 1e-3f) / kCells, ch = std::max(by1 - by0, 1e-3f) / kCells;
+    _cells.resize(kCells * kCells);
+    for (auto& cell : _cells) cell.clear();
+    auto cellRange = [&](const Pending& p, int& cx0, int& cy0, int& cx1, int& cy1) {
+        cx0 = std::clamp(static_cast<int>((p.x0 - bx0) / cw), 0, kCells - 1);
+        cx1 = std::clamp(static_cast<int>((p.x1 - bx0) / cw), 0, kCells - 1);
+        cy0 = std::clamp(static_cast<int>((p.y0 - by0) / ch), 0, kCells - 1);
+        cy1 = std::clamp(static_cast<int>((p.y1 - by0) / ch), 0, kCells - 1);
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const Pending& p = _pending[i];
+        int cx0, cy0, cx1, cy1;
+        cellRange(p, cx0, cy0, cx1, cy1);
+        uint32_t d = 0;
+        for (int cy = cy0; cy <= cy1; ++cy)
+            for (int cx = cx0; cx <= cx1; ++cx)
+                for (uint32_t j : _cells[static_cast<size_t>(cy * kCells + cx)]) {
+                    const Pending& o = _pending[j];
+                    if (o.x0 < p.x1 && p.x0 < o.x1 && o.y0 < p.y1 && p.y0 < o.y1)
+                        d = std::max(d, depth[j] + (key[j] != key[i] ? 1u : 0u));
+                }
+        depth[i] = d;
+        for (int cy = cy0; cy <= cy1; ++cy)
+            for (int cx = cx0; cx <= cx1; ++cx) _cells[static_cast<size_t>(cy * kCells + cx)].push_back(static_cast<uint32_t>(i));
+    }
+    std::vector<uint32_t> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        if (depth[a] != depth[b]) return depth[a] < depth[b];
+        if (key[a] != key[b]) return key[a] < key[b];
+        return a < b;
+    });
+    uint32_t open = UINT32_MAX;  // the key of the draw being filled
+    for (uint32_t i : order) {
+        const Pending& p = _pending[i];
+        if (key[i] != open) {
+            const Key& k = keys[key[i]];
+            TexturePtr texture;
+            if (k.texture) texture = _textures.at(k.texture);
+            _draws.push_back({texture, k.glyphs, k.program, static_cast<uint32_t>(_vertices.size() / 4), 0});
+            open = key[i];
+        }
+        ++_draws.back().quadCount;
+        _vertices.insert(_vertices.end(), p.v, p.v + 4);
+    }
+    _pending.clear();
+    _textures.clear();
 }
 
 void UiGeometry::AddCanvas(Canvas* root, const FontAtlas* font) {
@@ -112,7 +232,7 @@ void UiGeometry::AddCanvas(Canvas* root, const FontAtlas* font) {
         if (!g || !g->IsAlive() || !g->GetRectTransform()) continue;
         const float alpha = it.groupAlpha;
         if (alpha <= 0) continue;
-        const Rect* clip = it.clipped ? &it.clip : nullptr;
+        const Clip clip{it.clipped ? &it.clip : nullptr, it.clipRadius};
         if (auto* text = dynamic_cast<Text*>(g)) {
             if (font) AddText(*text, *font, alpha, clip, it.tint);
         } else if (auto* image = dynamic_cast<Image*>(g)) {
@@ -122,9 +242,10 @@ void UiGeometry::AddCanvas(Canvas* root, const FontAtlas* font) {
             Push(QuadOf(m, g->GetRectTransform()->GetRect()), Tinted(g->color * it.tint, alpha), clip, QuadMode::Textured, nullptr, false);
         }
     }
+    Flush();
 }
 
-void UiGeometry::AddText(const Text& text, const FontAtlas& font, float alpha, const Rect* clip, Color tint) {
+void UiGeometry::AddText(const Text& text, const FontAtlas& font, float alpha, const Clip& clip, Color tint) {
     const std::string& s = text.GetText();
     if (s.empty() || text.color.a * tint.a * alpha <= 0) return;
     const RectTransform& rt = *text.GetRectTransform();
@@ -132,7 +253,8 @@ void UiGeometry::AddText(const Text& text, const FontAtlas& font, float alpha, c
     CachedText& c = _texts[&text];
     const int style = static_cast<int>(text.GetFontStyle()), align = static_cast<int>(text.alignment);
     if (c.frame == 0 || c.text != s || c.fontSize != text.FontSize() || c.lineSpacing != text.lineSpacing ||
-        c.width != r.width || c.height != r.height || c.style != style || c.align != align || c.wrap != text.wrap) {
+        c.width != r.width || c.height != r.height || c.style != style || c.align != align || c.wrap != text.wrap ||
+        c.ellipsis != text.ellipsis) {
         c.text = s;
         c.fontSize = text.FontSize();
         c.lineSpacing = text.lineSpacing;
@@ -141,6 +263,7 @@ void UiGeometry::AddText(const Text& text, const FontAtlas& font, float alpha, c
         c.style = style;
         c.align = align;
         c.wrap = text.wrap;
+        c.ellipsis = text.ellipsis;
         c.layout = LayoutText(font, s, Rect{0, 0, r.width, r.height}, StyleOf(text));
     }
     c.frame = _frame;
@@ -156,7 +279,7 @@ void UiGeometry::AddText(const Text& text, const FontAtlas& font, float alpha, c
     }
 }
 
-void UiGeometry::AddImage(const Image& image, float alpha, const Rect* clip, Color tint) {
+void UiGeometry::AddImage(const Image& image, float alpha, const Clip& clip, Color tint) {
     const Color col = Tinted(image.color * tint, alpha);
     if (col.a <= 0) return;
     const RectTransform& rt = *image.GetRectTransform();
@@ -164,13 +287,46 @@ void UiGeometry::AddImage(const Image& image, float alpha, const Rect* clip, Col
     const TexturePtr& tex = image.texture;
     const Rect r = image.DrawRect();
     if (r.width <= 0 || r.height <= 0) return;
+    const float radius = std::clamp(image.cornerRadius, 0.f, std::min(r.width, r.height) / 2);
+
+    if (image.type == ImageType::Simple && (radius > 0 || image.outlineWidth > 0 || image.shadowSize > 0)) {
+        // One quad for the shape and its shadow: it reaches the blur's end on every side,
+        // and the shader places the rounded rectangle (and the shadow under it) inside.
+        const float s = std::max(image.shadowSize, 0.f);
+        Quad q = QuadOf(m, Rect{r.x - s, r.y - s - s / 3, r.width + 2 * s, r.height + 2 * s + s / 3});
+        const float ex = s / r.width, eyBelow = (s + s / 3) / r.height, eyAbove = s / r.height;
+        q.l0 = {-ex, -eyBelow};
+        q.l1 = {1 + ex, 1 + eyAbove};
+        q.u0 = -ex;
+        q.u1 = 1 + ex;
+        q.v0 = -eyAbove;  // v grows downwards
+        q.v1 = 1 + eyBelow;
+        Params p;
+        p.p1 = image.outlineWidth;
+        p.p2 = s;
+        p.p3 = image.shadowAlpha;
+        p.size = {r.width, r.height};
+        p.radius = radius;
+        p.topAlpha = image.topAlpha;
+        Push(q, col, clip, QuadMode::Rounded, tex, false, p);
+        return;
+    }
+    if (image.type == ImageType::Simple && image.topAlpha != 1) {
+        Params p;
+        p.topAlpha = image.topAlpha;
+        Push(QuadOf(m, r), col, clip, QuadMode::Textured, tex, false, p);
+        return;
+    }
 
     if (image.type == ImageType::Filled) {
         const float fill = image.FillAmount();
         if (fill <= 0) return;
         if (image.fillMethod == FillMethod::Radial360) {
-            Push(QuadOf(m, r), col, clip, QuadMode::Radial, tex, false, fill, static_cast<int>(image.fillOrigin),
-                 image.fillClockwise);
+            Params p;
+            p.p1 = fill;
+            p.p2 = static_cast<float>(image.fillOrigin);
+            p.p3 = image.fillClockwise ? 1.f : 0.f;
+            Push(QuadOf(m, r), col, clip, QuadMode::Radial, tex, false, p);
             return;
         }
         // Linear fills keep the part from the origin edge (0: left / bottom, 1: right / top).

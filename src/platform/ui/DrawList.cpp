@@ -1,6 +1,7 @@
 #include "platform/ui/DrawList.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/Object.h"
 #include "platform/ui/Canvas.h"
@@ -66,18 +67,36 @@ void Walk(Object* o, DrawItem state, const Frame& parent, const Rect& rootRect, 
     }
     static const std::vector<UiPart> kNone;
     const std::vector<UiPart>& parts = rt ? rt->Parts() : kNone;
+    // A mask clips what is below its object; its object's own graphics (a card's face and its
+    // shadow) keep the clip from above.
+    bool ownClipped = state.clipped;
+    Rect ownClip = state.clip;
+    float ownClipRadius = state.clipRadius;
     for (const UiPart& part : parts) {
         if (auto* g = part.group) {
             state.groupAlpha = g->ignoreParentGroups ? g->alpha : state.groupAlpha * g->alpha;
             state.blocksRaycasts = g->ignoreParentGroups ? g->blocksRaycasts : state.blocksRaycasts && g->blocksRaycasts;
         } else if (part.mask) {
+            ownClipped = state.clipped;
+            ownClip = state.clip;
+            ownClipRadius = state.clipRadius;
             const Vec2 a = canvasT.Apply({f.rect.xMin(), f.rect.yMin()}), b = canvasT.Apply({f.rect.xMax(), f.rect.yMax()});
             const Vec2 a2 = canvasT.Apply({f.rect.xMin(), f.rect.yMax()}), b2 = canvasT.Apply({f.rect.xMax(), f.rect.yMin()});
             const float x0 = std::min({a.x, b.x, a2.x, b2.x}), x1 = std::max({a.x, b.x, a2.x, b2.x});
             const float y0 = std::min({a.y, b.y, a2.y, b2.y}), y1 = std::max({a.y, b.y, a2.y, b2.y});
             const Rect r{x0, y0, x1 - x0, y1 - y0};
+            const bool within = state.clipped && r.xMin() <= state.clip.xMin() && r.yMin() <= state.clip.yMin() &&
+                                r.xMax() >= state.clip.xMax() && r.yMax() >= state.clip.yMax();
             state.clip = state.clipped ? Intersect(state.clip, r) : r;
             state.clipped = true;
+            // A rounded mask rounds the clip (its radius scaled into canvas units); a square
+            // one that narrows the clip squares it again.
+            const auto* m = static_cast<const RectMask*>(part.behaviour);
+            if (m->cornerRadius > 0)
+                state.clipRadius = m->cornerRadius * std::sqrt(std::abs(canvasT.axisX.x * canvasT.axisY.y -
+                                                                        canvasT.axisX.y * canvasT.axisY.x));
+            else if (!within)
+                state.clipRadius = 0;
         } else if (Canvas* cv = part.canvas; cv && !isRoot && cv->overrideSorting) {
             state.sortingOrder = cv->SortingOrder();
         }
@@ -85,6 +104,9 @@ void Walk(Object* o, DrawItem state, const Frame& parent, const Rect& rootRect, 
     for (const UiPart& part : parts)
         if (part.graphic) {
             DrawItem item = state;
+            item.clipped = ownClipped;
+            item.clip = ownClip;
+            item.clipRadius = ownClipRadius;
             item.graphic = part.graphic;
             item.rect = f.rect;
             item.transform = canvasT;

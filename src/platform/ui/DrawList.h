@@ -17,6 +17,7 @@ struct DrawItem {
     bool blocksRaycasts = true;   // what the fade groups above say
     bool clipped = false;         // a mask is above: draw only inside `clip`
     Rect clip{};                  // canvas coordinates
+    float clipRadius = 0;         // rounded corners of the clip (canvas units)
     int sortingOrder = 0;         // nested canvases may override their root's
     lv::Rect rect{};              // the graphic's rectangle in its local space
     CanvasTransform transform;    // its local space → canvas coordinates

@@ -23,6 +23,17 @@ public:
     bool preserveAspect = false;
     // Sliced: borders in texture pixels (left, bottom, right, top), drawn unstretched.
     float border[4] = {0, 0, 0, 0};
+    // Simple images: rounded corners of this radius (layout units; 0: square), smooth edges.
+    float cornerRadius = 0;
+    // Simple images: > 0 draws only a ring this wide inside the edge (an outline).
+    float outlineWidth = 0;
+    // Alpha at the top edge relative to the bottom (a vertical fade; 1: even). A scrim
+    // that darkens the bottom of a card is a dark image with topAlpha 0.
+    float topAlpha = 1;
+    // A soft black shadow under simple images: its blur in layout units (0: none) and its
+    // depth. It falls a little below the image and fades with the image's own alpha.
+    float shadowSize = 0;
+    float shadowAlpha = 0.5f;
 
     float FillAmount() const { return _fillAmount; }
     void SetFillAmount(float v) { _fillAmount = Clamp01(v); }

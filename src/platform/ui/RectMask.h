@@ -4,6 +4,10 @@
 
 namespace lv {
 
-class RectMask : public UiBehaviour {};
+class RectMask : public UiBehaviour {
+public:
+    // Rounded corners of this radius (layout units) for drawing; hits use the rectangle.
+    float cornerRadius = 0;
+};
 
 }  // namespace lv

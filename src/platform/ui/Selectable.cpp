@@ -1,6 +1,7 @@
 #include "platform/ui/Selectable.h"
 
 #include "platform/engine/Object.h"
+#include "platform/engine/Time.h"
 #include "platform/ui/CanvasGroup.h"
 
 namespace lv {
@@ -16,13 +17,36 @@ SelectionState Selectable::CurrentState() const {
     return SelectionState::Normal;
 }
 
-Color Selectable::TintColor() const {
-    switch (CurrentState()) {
+namespace {
+Color StateColor(const ColorBlock& colors, SelectionState state) {
+    switch (state) {
         case SelectionState::Highlighted: return colors.highlighted;
         case SelectionState::Pressed: return colors.pressed;
         case SelectionState::Disabled: return colors.disabled;
         default: return colors.normal;
     }
+}
+}  // namespace
+
+Color Selectable::TintColor() const {
+    const SelectionState state = CurrentState();
+    const Color target = StateColor(colors, state);
+    if (fadeDuration <= 0) return target;
+    const double now = Time::Now();
+    // The state is read when drawn: a change found now starts a blend from what was shown.
+    if (!_fadeSeen) {
+        _fadeSeen = true;
+        _fadeFrom = target;
+        _fadeTo = state;
+        _fadeStart = now - fadeDuration;
+    } else if (state != _fadeTo) {
+        const float shown = Clamp01(static_cast<float>((now - _fadeStart) / fadeDuration));
+        _fadeFrom = Color::Lerp(_fadeFrom, StateColor(colors, _fadeTo), shown);
+        _fadeTo = state;
+        _fadeStart = now;
+    }
+    const float t = Clamp01(static_cast<float>((now - _fadeStart) / fadeDuration));
+    return Color::Lerp(_fadeFrom, target, t);
 }
 
 void Selectable::OnPointerEnter(PointerEventData&) { _hovered = true; }

@@ -34,9 +34,12 @@ public:
     // The graphic the renderer tints with `colors` by state (may be null).
     Handle<Graphic> targetGraphic;
     ColorBlock colors;
+    // Seconds the tint takes to blend from one state's colour into the next (0: at once).
+    float fadeDuration = 0;
 
     bool IsInteractable() const;
     SelectionState CurrentState() const;
+    // The state's colour, blended in over `fadeDuration` after a change of state.
     Color TintColor() const;
     bool IsHovered() const { return _hovered; }
     bool IsPressed() const { return _pressed; }
@@ -52,6 +55,11 @@ protected:
 private:
     bool _hovered = false;
     bool _pressed = false;
+    // The blend under way: the colour it started from, the state it heads to, and when.
+    mutable Color _fadeFrom = Color::White();
+    mutable SelectionState _fadeTo = SelectionState::Normal;
+    mutable double _fadeStart = 0;
+    mutable bool _fadeSeen = false;
 };
 
 }  // namespace lv

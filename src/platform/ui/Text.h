@@ -28,6 +28,9 @@ public:
     // Wrap at the rectangle's width (else one line per line break).
     bool wrap = true;
     float lineSpacing = 1;
+    // Lines that do not fit the rectangle (its height; its width too when not wrapping) are
+    // cut and the last one shown ends in "…" (titles of any length in a fixed box).
+    bool ellipsis = false;
 
     // Size the text wants; with `maxWidth` > 0 it wraps at that width.
     Vec2 PreferredTextSize(float maxWidth = 0) const;

@@ -19,6 +19,7 @@
 #include "platform/render/GlResources.h"
 #include "platform/render/SceneRenderers.h"
 #include "platform/render/Font.h"
+#include "platform/render/Icons.h"
 #include "platform/render/TextLayout.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/ContentSizeFitter.h"
@@ -430,6 +431,138 @@ TEST_F(RendererTest, MaskClipsItsChildrenToItsRectangle) {
     ExpectColor(At(16, 64), kBlack, "left of the mask");
     ExpectColor(At(64, 112), kBlack, "above the mask");
     ExpectColor(At(110, 20), kBlack, "beyond its corner");
+}
+
+TEST_F(RendererTest, RoundedCornersAreSmoothAndEmptyOutsideTheRadius) {
+    Canvas* canvas = ScreenCanvas();
+    Image* card = Box(canvas->GetObject(), {16, 16, 96, 96}, Color(1, 0, 0));
+    card->cornerRadius = 24;
+    Draw();
+    ExpectColor(At(64, 64), kRed, "centre");
+    ExpectColor(At(64, 17), kRed, "middle of the bottom edge");
+    ExpectColor(At(17, 64), kRed, "middle of the left edge");
+    for (const auto& [x, y] : {std::pair{17, 17}, {110, 17}, {17, 110}, {110, 110}})
+        ExpectColor(At(x, y), kBlack, "corner " + std::to_string(x) + "," + std::to_string(y));
+    // The arc (about 38 pixels long) blends over about a pixel: partly covered pixels line
+    // it, neither a staircase (none) nor a blur (a wide band).
+    int partial = 0;
+    for (int y = 16; y < 40; ++y)
+        for (int x = 16; x < 40; ++x) {
+            const int r = At(x, y).r;
+            partial += r > 20 && r < 235;
+        }
+    EXPECT_GE(partial, 15) << "anti-aliased";
+    EXPECT_LE(partial, 80) << "sharp";
+
+    // An outline: the ring along the edge only.
+    card->outlineWidth = 6;
+    Draw();
+    ExpectColor(At(64, 64), kBlack, "inside the outline");
+    ExpectColor(At(64, 18), kRed, "on the outline");
+    ExpectColor(At(17, 17), kBlack, "outside its corner");
+}
+
+TEST_F(RendererTest, ShadowFallsSoftlyBelowAndAroundTheImage) {
+    Renderer::clearColor = Color(0.5f, 0.5f, 0.5f);
+    Canvas* canvas = ScreenCanvas();
+    Image* card = Box(canvas->GetObject(), {32, 48, 64, 48}, Color(1, 1, 1));
+    card->cornerRadius = 8;
+    card->shadowSize = 16;
+    Draw();
+    const int grey = At(64, 10).r;
+    EXPECT_NEAR(At(4, 120).r, 128, 3) << "far away: the background";
+    ExpectColor(At(64, 72), {255, 255, 255}, "the image covers its own shadow");
+    EXPECT_LT(At(64, 44).r, 110) << "dark just below";
+    EXPECT_LT(At(64, 44).r, At(64, 36).r) << "fading with the distance";
+    EXPECT_LT(At(64, 40).r, At(64, 104).r) << "deeper below than above";
+    EXPECT_NEAR(grey, 128, 3) << "it ends";
+    card->color.a = 0;
+    Draw();
+    EXPECT_NEAR(At(64, 44).r, 128, 3) << "a hidden image casts no shadow";
+}
+
+TEST_F(RendererTest, TopAlphaFadesAnImageUpwards) {
+    Canvas* canvas = ScreenCanvas();
+    Image* scrim = Box(canvas->GetObject(), {0, 0, kSize, kSize}, Color(1, 0, 0));
+    scrim->topAlpha = 0;
+    Draw();
+    EXPECT_GT(At(64, 2).r, 240) << "bottom";
+    EXPECT_NEAR(At(64, 64).r, 128, 6) << "middle";
+    EXPECT_LT(At(64, 125).r, 10) << "top";
+}
+
+TEST_F(RendererTest, RoundedMaskClipsChildrenAtItsCorners) {
+    Canvas* canvas = ScreenCanvas();
+    Object* view = Place(canvas->GetObject(), "Card", {16, 16, 96, 96});
+    view->AddComponent<RectMask>()->cornerRadius = 24;
+    Box(view, {-16, -16, 128, 128}, Color(0, 1, 0));
+    auto* label = Place(view, "Label", {0, 0, 96, 96})->AddComponent<Text>();
+    label->SetText(IconText(Icon::Play));  // a glyph under the same clip
+    label->SetFontSize(120);
+    label->color = Color(0, 0, 1);
+    Draw();
+    EXPECT_GT(At(64, 64).b, 200) << "the glyph inside";
+    ExpectColor(At(20, 64), kGreen, "the picture along the edge");
+    ExpectColor(At(17, 17), kBlack, "outside the rounded corner");
+    ExpectColor(At(110, 110), kBlack, "outside the opposite corner");
+    ExpectColor(At(8, 64), kBlack, "outside the mask");
+}
+
+TEST_F(RendererTest, IconsDrawFromTheIconFontCentredOnTheLine) {
+    if (!FontAtlas::Shared() || !FontAtlas::Shared()->HasIcons()) GTEST_SKIP() << "no icon font installed";
+    Canvas* canvas = ScreenCanvas();
+    const Rect box{32, 32, 64, 64};
+    auto* icon = Place(canvas->GetObject(), "Icon", box)->AddComponent<Text>();
+    icon->SetText(IconText(Icon::Pause));
+    icon->SetFontSize(64);
+    icon->alignment = TextAnchor::MiddleCenter;
+    Draw();
+    // Pause: two bars, ink on both sides of the centre line and a gap between them.
+    int inkLeft = 0, inkRight = 0, sumY = 0, n = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            if (At(x, y).r > 128) {
+                (x < 64 ? inkLeft : inkRight)++;
+                sumY += y;
+                ++n;
+            }
+    EXPECT_GT(inkLeft, 150);
+    EXPECT_GT(inkRight, 150);
+    EXPECT_LT(At(64, 64).r, 60) << "the gap between the bars";
+    ASSERT_GT(n, 0);
+    EXPECT_NEAR(static_cast<float>(sumY) / static_cast<float>(n), 64.f, 5.f) << "centred in a centred box";
+    EXPECT_EQ(InkIn({0, 0, kSize, box.y}), 0) << "nothing below the box";
+
+    // A code point the icon set does not bake draws nothing (not a '?').
+    icon->SetText("\xEE\x80\x80");  // U+E000
+    Draw();
+    EXPECT_EQ(InkIn({0, 0, kSize, kSize}), 0);
+}
+
+TEST_F(RendererTest, ScreenRectOfFindsElementsOnBothKindsOfCanvas) {
+    Canvas* screen = ScreenCanvas();
+    Image* box = Box(screen->GetObject(), {16, 8, 32, 24}, Color(1, 0, 0));
+    Rect r;
+    ASSERT_TRUE(Renderer::ScreenRectOf(*box->GetRectTransform(), r));
+    EXPECT_NEAR(r.x, 16, 0.01f);
+    EXPECT_NEAR(r.y, kSize - 8 - 24, 0.01f) << "rows counted from the top";
+    EXPECT_NEAR(r.width, 32, 0.01f);
+    EXPECT_NEAR(r.height, 24, 0.01f);
+
+    CameraAtOrigin();
+    Canvas* world = Ui::CreateCanvas("Panel", RenderMode::WorldSpace);
+    Object* wo = world->GetObject();
+    wo->GetComponent<RectTransform>()->SetSizeDelta({200, 100});
+    wo->localPosition = {0, 0, 3};
+    wo->localScale = {0.005f, 0.005f, 0.005f};
+    Image* left = Box(wo, {0, 0, 100, 100}, Color(0, 0, 1));
+    Draw();
+    ASSERT_TRUE(Renderer::ScreenRectOf(*left->GetRectTransform(), r));
+    ExpectColor(At(static_cast<int>(r.x + r.width / 2), kSize - 1 - static_cast<int>(r.y + r.height / 2)), kBlue,
+                "the found rectangle holds the element's pixels");
+    EXPECT_NEAR(r.xMax(), 64, 1) << "the left half ends at the centre";
+    wo->localPosition = {0, 0, -3};
+    EXPECT_FALSE(Renderer::ScreenRectOf(*left->GetRectTransform(), r)) << "behind the viewer";
 }
 
 TEST_F(RendererTest, SphereShowsTheEquirectangularPictureFromInside) {

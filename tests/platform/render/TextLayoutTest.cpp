@@ -111,6 +111,42 @@ TEST_F(TextLayoutTest, SizeAndBoldChangeTheMeasure) {
     EXPECT_EQ(MeasureText(Font(), "", Style(20)).x, 0);
 }
 
+TEST_F(TextLayoutTest, EllipsisCutsWhatDoesNotFitTheBox) {
+    const std::string title = "Dawn Over the Lake at the End of a Long Summer";
+    TextStyle one = Style(20);
+    one.wrap = false;
+    one.ellipsis = true;
+    const Rect narrow{0, 0, 150, 30};
+    TextLayoutResult r = LayoutText(Font(), title, narrow, one);
+    EXPECT_TRUE(r.truncated);
+    ASSERT_EQ(r.lines.size(), 1u);
+    EXPECT_LE(r.width, narrow.width + 0.01f);
+    EXPECT_LE(Ink(r).xMax(), narrow.xMax() + 0.5f);
+    // It ends in the ellipsis glyph.
+    const Glyph& dots = Font().Get(FontFace::Regular, 0x2026);
+    EXPECT_FLOAT_EQ(r.glyphs.back().u0, dots.u0);
+
+    // Wrapping: as many lines as the height holds, the last one cut.
+    TextStyle wrapped = Style(20);
+    wrapped.ellipsis = true;
+    const float line = MeasureText(Font(), "A", wrapped).y;
+    const Rect twoLines{0, 0, 150, line * 2 + 2};
+    r = LayoutText(Font(), title, twoLines, wrapped);
+    EXPECT_TRUE(r.truncated);
+    EXPECT_EQ(r.lines.size(), 2u);
+    EXPECT_LE(r.height, twoLines.height);
+    EXPECT_FLOAT_EQ(r.glyphs.back().u0, dots.u0);
+
+    // What fits is left alone; without the flag nothing is cut.
+    r = LayoutText(Font(), "Dawn", narrow, one);
+    EXPECT_FALSE(r.truncated);
+    EXPECT_EQ(r.glyphs.size(), 4u);
+    one.ellipsis = false;
+    r = LayoutText(Font(), title, narrow, one);
+    EXPECT_FALSE(r.truncated);
+    EXPECT_GT(r.width, narrow.width);
+}
+
 TEST(Utf8, DecodesAndReplacesMalformedBytes) {
     const std::pair<std::string, std::vector<uint32_t>> cases[] = {
         {"ab", {'a', 'b'}},

@@ -311,3 +311,30 @@ TEST_F(PointerTest, HandlersMayDestroyTheirObjectOrDropTheirPointer) {
     EXPECT_EQ(EventSystem::Pointer(0), nullptr);
     EXPECT_EQ(g_events.back(), "Panel:exit");
 }
+
+TEST_F(PointerTest, StateColoursBlendOverTheFadeDurationFromWhatIsShown) {
+    Canvas* canvas = ScreenCanvas();
+    Image* img = Box(canvas->GetObject(), "Button", {0, 0, 100, 100});
+    auto* button = img->GetObject()->AddComponent<Button>();
+    button->colors.normal = Color(0, 0, 0);
+    button->colors.highlighted = Color(1, 1, 1);
+    button->fadeDuration = 0.1f;
+    auto frames = [](int n) {
+        for (int i = 0; i < n; ++i) Engine::Frame();
+    };
+    EXPECT_FLOAT_EQ(button->TintColor().r, 0) << "first seen: no blend";
+    PointerEventData e;
+    button->OnPointerEnter(e);
+    EXPECT_NEAR(button->TintColor().r, 0, 0.01f) << "a change starts from what is shown";
+    frames(4);  // 4/72 s of 0.1 s
+    EXPECT_NEAR(button->TintColor().r, 0.555f, 0.02f);
+    // Leaving halfway turns back from there, without a jump.
+    button->OnPointerExit(e);
+    EXPECT_NEAR(button->TintColor().r, 0.555f, 0.02f);
+    frames(8);
+    EXPECT_FLOAT_EQ(button->TintColor().r, 0);
+    // Without a fade duration the state's colour shows at once.
+    button->fadeDuration = 0;
+    button->OnPointerEnter(e);
+    EXPECT_FLOAT_EQ(button->TintColor().r, 1);
+}
