@@ -41,7 +41,12 @@ CanvasTransform ToCanvas(const Affine& a, const Rect& rootRect) {
     return t;
 }
 
-void Walk(Object* o, DrawItem state, const Frame& parent, const Rect& rootRect, std::vector<DrawItem>& out, bool isRoot) {
+// Controls on the path from the root: their target graphic may sit on a child (a button's
+// state layer).
+using Controls = std::vector<const Selectable*>;
+
+void Walk(Object* o, DrawItem state, const Frame& parent, const Rect& rootRect, std::vector<DrawItem>& out, bool isRoot,
+          Controls& controls) {
     if (!o->ActiveInHierarchy()) return;
     Frame f;
     CanvasTransform canvasT;
@@ -101,6 +106,9 @@ void Walk(Object* o, DrawItem state, const Frame& parent, const Rect& rootRect, 
             state.sortingOrder = cv->SortingOrder();
         }
     }
+    const size_t outerControls = controls.size();
+    for (const UiPart& part : parts)
+        if (part.selectable && part.selectable->targetGraphic.Get()) controls.push_back(part.selectable);
     for (const UiPart& part : parts)
         if (part.graphic) {
             DrawItem item = state;
@@ -110,11 +118,12 @@ void Walk(Object* o, DrawItem state, const Frame& parent, const Rect& rootRect, 
             item.graphic = part.graphic;
             item.rect = f.rect;
             item.transform = canvasT;
-            for (const UiPart& other : parts)
-                if (other.selectable && other.selectable->targetGraphic.Get() == part.graphic) item.tint = other.selectable->TintColor();
+            for (const Selectable* c : controls)
+                if (c->targetGraphic.Get() == part.graphic) item.tint = c->TintColor();
             out.push_back(item);
         }
-    for (size_t i = 0; i < o->Children().size(); ++i) Walk(o->Children()[i], state, f, rootRect, out, false);
+    for (size_t i = 0; i < o->Children().size(); ++i) Walk(o->Children()[i], state, f, rootRect, out, false, controls);
+    controls.resize(outerControls);
 }
 }  // namespace
 
@@ -124,7 +133,8 @@ void CollectDrawList(Canvas* root, std::vector<DrawItem>& out) {
     start.sortingOrder = root->SortingOrder();
     auto* rt = root->GetRectTransform();
     if (!rt) return;
-    Walk(root->GetObject(), start, Frame{}, rt->GetRect(), out, true);
+    Controls controls;
+    Walk(root->GetObject(), start, Frame{}, rt->GetRect(), out, true, controls);
 }
 
 }  // namespace lv

@@ -21,7 +21,7 @@ struct DrawItem {
     int sortingOrder = 0;         // nested canvases may override their root's
     lv::Rect rect{};              // the graphic's rectangle in its local space
     CanvasTransform transform;    // its local space → canvas coordinates
-    Color tint = Color::White();  // the state colour of a control on the same object whose target it is
+    Color tint = Color::White();  // the state colour of the control (here or above) whose target it is
 };
 
 // Appends the enabled graphics of active objects under `root`; sort stably by sortingOrder to

@@ -85,7 +85,10 @@ void Dropdown::Show() {
     lrt->SetSizeDelta({0, n * itemHeight});
     OverrideSorting(list, kListOrder);
     list->AddComponent<LayoutElement>()->ignoreLayout = true;
-    list->AddComponent<Image>();
+    auto* listImage = list->AddComponent<Image>();
+    listImage->color = listColor;
+    listImage->cornerRadius = listCornerRadius;
+    listImage->shadowSize = listCornerRadius;
     const float fontSize = captionText ? captionText->FontSize() : itemHeight / 2;
     for (size_t i = 0; i < options.size(); ++i) {
         Object* item = Ui::Create("Item " + std::to_string(i) + ": " + options[i].text, list);
@@ -94,7 +97,8 @@ void Dropdown::Show() {
         irt->SetPivot({0.5f, 1});
         irt->SetAnchoredPosition({0, -static_cast<float>(i) * itemHeight});
         irt->SetSizeDelta({0, itemHeight});
-        item->AddComponent<Image>()->color = static_cast<int>(i) == _value ? Color{0.85f, 0.85f, 0.85f} : Color::White();
+        auto* itemImage = item->AddComponent<Image>();
+        itemImage->color = static_cast<int>(i) == _value ? chosenColor : Color::Clear();
         const int index = static_cast<int>(i);
         item->AddComponent<Button>()->onClick.AddListener([self = Handle<Dropdown>(this), index] {
             if (!self) return;
@@ -103,10 +107,11 @@ void Dropdown::Show() {
         });
         Object* label = Ui::Create("Item Label", item);
         label->GetComponent<RectTransform>()->Stretch();
+        label->GetComponent<RectTransform>()->SetOffsetMin({itemHeight / 4, 0});
         auto* t = label->AddComponent<Text>();
         t->SetText(options[i].text);
         t->SetFontSize(fontSize);
-        t->color = Color::Black();
+        t->color = itemTextColor;
         t->alignment = TextAnchor::MiddleLeft;
         t->raycastTarget = false;
     }

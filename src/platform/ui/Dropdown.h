@@ -28,6 +28,11 @@ public:
     Listeners<int> onValueChanged;
     // Height of one item of the open list, in layout units.
     float itemHeight = 80;
+    // The open list's look (a layout sets them from its theme).
+    Color listColor = Color::White();
+    Color chosenColor{0.85f, 0.85f, 0.85f, 1};
+    Color itemTextColor = Color::Black();
+    float listCornerRadius = 0;
 
     int Value() const { return _value; }
     void SetValue(int index) { Set(index, true); }

@@ -21,6 +21,12 @@ struct ColorBlock {
     Color highlighted{0.96f, 0.96f, 0.96f, 1};
     Color pressed{0.78f, 0.78f, 0.78f, 1};
     Color disabled{0.78f, 0.78f, 0.78f, 0.5f};
+
+    // A layer that is hidden at rest and shows at these opacities on hover and press (the
+    // target keeps its own colour).
+    static ColorBlock Overlay(float hoverAlpha, float pressAlpha) {
+        return {Color{1, 1, 1, 0}, Color{1, 1, 1, hoverAlpha}, Color{1, 1, 1, pressAlpha}, Color{1, 1, 1, 0}};
+    }
 };
 
 class Selectable : public UiBehaviour,

@@ -1,5 +1,6 @@
 #include "platform/ui/Toggle.h"
 
+#include "platform/engine/Object.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/ToggleGroup.h"
 
@@ -50,6 +51,8 @@ void Toggle::Set(bool value, bool notify) {
 
 void Toggle::ShowGraphic() {
     if (Graphic* g = graphic.Get()) g->SetEnabled(_isOn);
+    if (Object* o = onObject.Get(); o && o->ActiveSelf() != _isOn) o->SetActive(_isOn);
+    if (Object* o = offObject.Get(); o && o->ActiveSelf() == _isOn) o->SetActive(!_isOn);
 }
 
 void Toggle::OnPointerClick(PointerEventData&) {

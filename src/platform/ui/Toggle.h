@@ -13,6 +13,9 @@ public:
     Listeners<bool> onValueChanged;
     // Shown (enabled) while on: the check mark.
     Handle<Graphic> graphic;
+    // Objects shown (active) while on and while off: a switch's knob at either end, a tab's
+    // marks.
+    Handle<Object> onObject, offObject;
 
     bool IsOn() const { return _isOn; }
     void SetIsOn(bool value) { Set(value, true); }

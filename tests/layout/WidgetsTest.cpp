@@ -1,0 +1,135 @@
+// The widget set: what each control shows and how it answers the pointer.
+#include "layout/Widgets.h"
+
+#include "LookFixture.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/DrawList.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+
+using namespace lv;
+using namespace lv::widgets;
+
+namespace {
+
+class WidgetsTest : public test::LookFixture {
+protected:
+    void SetUp() override { UseBrand("demo", false); }
+    // A screen canvas of 1080x1920 units holding the widget at [x, y, w, h].
+    template <class T>
+    T* OnScreen(T* widget, Rect r) {
+        Place(widget, {0, 0}, {0, 0}, {r.x, r.y, r.x + r.width, r.y + r.height});
+        Ui::ForceLayout();
+        return widget;
+    }
+    static Object* Screen() { return Ui::CreateCanvas("Screen")->GetObject(); }
+    // Screen-space canvases: world units are pixels.
+    static Rect RectOf(Object* o) {
+        Vec3 c[4];
+        Ui::RectOf(o)->GetWorldCorners(c);
+        return {c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
+    }
+};
+
+float Tint(Object* o) {
+    Canvas* canvas = Ui::RectOf(o)->RootCanvas();
+    std::vector<DrawItem> items;
+    CollectDrawList(canvas, items);
+    for (const DrawItem& it : items)
+        if (it.graphic->GetObject() == o) return it.tint.a;
+    return -1;
+}
+
+}  // namespace
+
+TEST_F(WidgetsTest, SliderFillsUpToItsKnobAndFollowsAPress) {
+    Slider* slider = OnScreen(MakeSlider(Screen(), "Volume"), {100, 800, 800, 80});
+    slider->SetValue(0.5f);
+    Ui::ForceLayout();
+    const Rect track = RectOf(slider->GetObject()->Find("Track"));
+    const Rect fill = RectOf(slider->fillRect->GetObject());
+    const Rect knob = RectOf(slider->handleRect->GetObject());
+    EXPECT_NEAR(fill.xMin(), track.xMin(), 0.5f) << "the fill starts at the track's end";
+    EXPECT_NEAR(fill.xMax(), knob.center().x, 0.5f) << "and reaches the knob's centre";
+    EXPECT_NEAR(knob.center().x, 500, 0.5f) << "the knob at the value";
+    EXPECT_GE(fill.yMin(), track.yMin() - 0.01f);
+    EXPECT_LE(fill.yMax(), track.yMax() + 0.01f) << "the fill stays on the track";
+    EXPECT_GT(knob.height, track.height);
+
+    // A press at four fifths of the way (a knob's half from either end is the range).
+    const float x = track.xMin() + knob.width / 2 + (track.width - knob.width) * 0.8f;
+    Ui::ClickAt({x, knob.center().y});
+    EXPECT_NEAR(slider->Value(), 0.8f, 0.01f);
+    Ui::ForceLayout();
+    EXPECT_NEAR(RectOf(slider->fillRect->GetObject()).xMax(), x, 1);
+    slider->SetValue(0);
+    Ui::ForceLayout();
+    EXPECT_LE(RectOf(slider->fillRect->GetObject()).width, knob.width / 2 + 0.5f) << "empty: hidden under the knob";
+}
+
+TEST_F(WidgetsTest, SwitchSlidesItsKnobAndTakesClicksOnItsLabel) {
+    Toggle* toggle = OnScreen(Switch(Screen(), "Remember", "Remember me"), {100, 800, 800, 136});
+    Object* off = toggle->GetObject()->Find("Track/KnobOff");
+    Object* on = toggle->GetObject()->Find("Track/KnobOn");
+    ASSERT_TRUE(off && on);
+    EXPECT_TRUE(Ui::IsVisible(off));
+    EXPECT_FALSE(Ui::IsVisible(on));
+    ASSERT_TRUE(Ui::Click(toggle->GetObject()->Find("Track")));
+    EXPECT_TRUE(toggle->IsOn());
+    EXPECT_TRUE(Ui::IsVisible(on));
+    EXPECT_FALSE(Ui::IsVisible(off));
+    EXPECT_GT(RectOf(on).x, RectOf(off).x);
+    ASSERT_TRUE(Ui::Click(toggle->GetObject()->Find("Label")));
+    EXPECT_FALSE(toggle->IsOn());
+}
+
+TEST_F(WidgetsTest, ButtonsShowTheirCaptionFirstAndLightUpOnHover) {
+    Object* screen = Screen();
+    Button* filled = OnScreen(MakeButton(screen, "Play", "Play", Icon::Play), {100, 800, 440, 136});
+    Button* ghost = OnScreen(MakeButton(screen, "Back", "Back", Icon::Back, Kind::Ghost), {100, 400, 440, 136});
+    EXPECT_EQ(Ui::VisibleText(filled->GetObject()), "Play");
+    EXPECT_EQ(CaptionOf(ghost)->GetText(), "Back");
+    Object* icon = filled->GetObject()->Find("Content/Icon");
+    ASSERT_TRUE(icon);
+    // Icon and caption side by side, centred together inside the button.
+    const Rect b = RectOf(filled->GetObject()), i = RectOf(icon), t = RectOf(CaptionOf(filled)->GetObject());
+    EXPECT_LT(i.xMax(), t.xMin() + 0.5f) << "icon before the caption";
+    EXPECT_NEAR(i.xMin() - b.xMin(), b.xMax() - (t.xMin() + CaptionOf(filled)->PreferredTextSize().x), 2);
+
+    // Hover (a pointer over it): the ghost's state layer appears, blending in.
+    Object* state = ghost->GetObject()->Find("State");
+    EXPECT_FLOAT_EQ(Tint(state), 0);
+    PointerState over;
+    over.position = RectOf(ghost->GetObject()).center();
+    EventSystem::SetPointer(0, over);
+    Frames(1);
+    EXPECT_FLOAT_EQ(Tint(state), 0) << "a blend starts from what was shown";
+    Frames(3);
+    const float early = Tint(state);
+    Frames(12);
+    EXPECT_GT(early, 0);
+    EXPECT_GT(Tint(state), early);
+    // The filled one takes the theme's secondary colour on hover.
+    over.position = RectOf(filled->GetObject()).center();
+    EventSystem::SetPointer(0, over);
+    Frames(12);
+    Tint(state);
+    Frames(12);
+    EXPECT_FLOAT_EQ(Tint(state), 0) << "left";
+    const Color hover = filled->TintColor(), secondary = *BrandManager::CurrentUIConfig().ColorOf(ColorType::secondary);
+    EXPECT_NEAR(hover.r, secondary.r, 1e-4f);
+    EXPECT_NEAR(hover.g, secondary.g, 1e-4f);
+    EXPECT_NEAR(hover.b, secondary.b, 1e-4f);
+}
+
+TEST_F(WidgetsTest, TextOnTheAccentIsWhicheverReadsBetter) {
+    // The demo accent is a mid teal (dark text reads better); serene's is a deep violet.
+    EXPECT_EQ(OnColor(ColorType::primary), ColorType::dark);
+    UseBrand("serene", false);
+    EXPECT_EQ(OnColor(ColorType::primary), ColorType::light);
+    EXPECT_EQ(OnColor(ColorType::dark), ColorType::light);
+}
