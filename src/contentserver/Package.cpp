@@ -22,6 +22,8 @@ std::string Unusable(const ContentId& key, const ContentLocalMeta& meta) {
         return "its id is not a plain name";
     if (!Stored(key.ContentType)) return fmt::format("kind {} is not stored on the device", static_cast<int>(key.ContentType));
     if (meta.Size < 0 || meta.Size > Package::MaxItemSize) return fmt::format("its size {} is not plausible", meta.Size);
+    // The store reads -1 as "not installed": such a copy would be fetched on every sync.
+    if (meta.Version == -1) return "its version -1 cannot be stored";
     return {};
 }
 

@@ -6,7 +6,8 @@
 // The document comes from the network, so reading it is strict about its shape (not JSON,
 // not an object, no "Contents", an item listed twice: no package) and drops, with a log
 // line, entries the store could never hold: ids that are not a plain file name, kinds
-// other than video, music and guide, negative or absurd sizes.
+// other than video, music and guide, negative or absurd sizes, and the version -1 (which
+// the store reads as "not installed").
 #include <cstdint>
 #include <map>
 #include <memory>

@@ -90,7 +90,7 @@ TEST_F(PackageTest, EntriesTheStoreCouldNeverHoldAreDroppedAndLogged) {
         Entry("..", 0, 1, 1), Entry(".", 0, 1, 1), Entry("a/b", 0, 1, 1), Entry("", 0, 1, 1),
         Entry(std::string("a\0b", 3), 0, 1, 1), Entry("a\\b", 0, 1, 1), Entry(std::string(300, 'x'), 0, 1, 1),
         Entry("negative", 0, 1, -1), Entry("absurd", 0, 1, int64_t{1} << 50), Entry("game", 3, 1, 1),
-        Entry("lake", 0, 7, 100),
+        Entry("unstorable", 0, -1, 1), Entry("lake", 0, 7, 100),
     }));
     ASSERT_TRUE(p);
     ASSERT_EQ(p->Contents->size(), 1u);
@@ -102,7 +102,7 @@ TEST_F(PackageTest, EntriesTheStoreCouldNeverHoldAreDroppedAndLogged) {
         EXPECT_EQ(line.text.find('\0'), std::string::npos);
         EXPECT_LT(line.text.size(), 300u) << "a long id is cut in the log";
     }
-    EXPECT_EQ(dropped, 10) << log.All();
+    EXPECT_EQ(dropped, 11) << log.All();
     // Nothing was created anywhere for them.
     EXPECT_TRUE(ContentDownloader::ContentDirectories().empty());
 }
