@@ -12,6 +12,7 @@
 #include <stb/stb_image_write.h>
 #include <malloc.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "data/Database.h"
@@ -127,24 +129,42 @@ Object* Tile(SceneConstructor* screen, const std::string& label) {
     return nullptr;
 }
 
-// Cards in the grid whose thumbnail has arrived.
-int Shown(SceneConstructor* screen) {
+// Cards in the grid whose thumbnail has arrived. The addresses are looked up once (each
+// look-up asks the file system), so that watching the fill costs little next to the frames.
+using Addresses = std::unordered_map<const FbDatabase::Content*, std::string>;
+int Shown(SceneConstructor* screen, Addresses& addresses) {
     int n = 0;
-    for (ContentItem* c : screen->Cards())
-        if (c->content && c->thumbnail && !(c->loadingIndicator && c->loadingIndicator->ActiveSelf()))
-            if (const TexturePtr t = c->thumbnail->Texture(); t && t->name == ContentDownloader::BestThumbnailUri(*c->content))
-                ++n;
+    for (ContentItem* c : screen->Cards()) {
+        if (!c->content || !c->thumbnail || (c->loadingIndicator && c->loadingIndicator->ActiveSelf())) continue;
+        const TexturePtr t = c->thumbnail->Texture();
+        if (!t) continue;
+        auto it = addresses.find(c->content);
+        if (it == addresses.end()) it = addresses.emplace(c->content, ContentDownloader::BestThumbnailUri(*c->content)).first;
+        if (t->name == it->second) ++n;
+    }
     return n;
 }
 
-// One frame, and what it cost the main thread (ms): the wall time less the headless
-// clock's wait for the workers.
-double TimedFrame() {
+// What one frame cost, in ms: the main thread's CPU time (what the goal is about; on this
+// shared machine other programs may take the core in the middle of a frame), and its wall
+// time less the headless clock's wait for the workers.
+struct FrameCost {
+    double cpu = 0, wall = 0;
+};
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+FrameCost TimedFrame() {
     const double waited = BusyGate::WaitedSeconds();
+    const double cpu0 = ThreadCpuMs();
     const auto t0 = std::chrono::steady_clock::now();
     Engine::Frame();
     const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    return std::max(0.0, wall - (BusyGate::WaitedSeconds() - waited) * 1000.0);
+    return {ThreadCpuMs() - cpu0, std::max(0.0, wall - (BusyGate::WaitedSeconds() - waited) * 1000.0)};
 }
 
 void BM_CatalogueGridFromDiskCache(benchmark::State& state) {
@@ -156,7 +176,7 @@ void BM_CatalogueGridFromDiskCache(benchmark::State& state) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    double frames = 0, worstMs = 0, medianMs = 0, overGoal = 0, clickMs = 0, before = 0, loaded = 0, after = 0,
+    double frames = 0, worstMs = 0, worstWallMs = 0, medianMs = 0, overGoal = 0, clickMs = 0, before = 0, loaded = 0, after = 0,
            trimmed = 0, leaveMs = 0, idleMs = 0;
     for (auto _ : state) {
         Engine::Reset();
@@ -194,13 +214,14 @@ void BM_CatalogueGridFromDiskCache(benchmark::State& state) {
             state.SkipWithError("the tile did not take the click");
             break;
         }
-        std::vector<double> costs;
-        while (Shown(screen) < cards && costs.size() < static_cast<size_t>(20 * cards)) costs.push_back(TimedFrame());
-        if (Shown(screen) < cards) state.SkipWithError("not every card got its thumbnail");
+        std::vector<FrameCost> costs;
+        Addresses addresses;
+        while (Shown(screen, addresses) < cards && costs.size() < static_cast<size_t>(20 * cards)) costs.push_back(TimedFrame());
+        if (Shown(screen, addresses) < cards) state.SkipWithError("not every card got its thumbnail");
         loaded = ResidentMiB();
         // The same screen with nothing arriving: what the 500 cards cost by just being there.
         std::vector<double> idle;
-        for (int i = 0; i < 20; ++i) idle.push_back(TimedFrame());
+        for (int i = 0; i < 20; ++i) idle.push_back(TimedFrame().cpu);
         std::sort(idle.begin(), idle.end());
         idleMs = idle[idle.size() / 2];
 
@@ -208,7 +229,7 @@ void BM_CatalogueGridFromDiskCache(benchmark::State& state) {
         Object::Destroy(canvas->GetObject());
         double leaveWorst = 0;
         for (int i = 0; i < static_cast<int>((ImageDownloader::GCInterval + 0.5) * 72); ++i)
-            leaveWorst = std::max(leaveWorst, TimedFrame());
+            leaveWorst = std::max(leaveWorst, TimedFrame().cpu);
         leaveMs = leaveWorst;
         if (ImageDownloader::Instance && ImageDownloader::Instance->ImageCount() != 0)
             state.SkipWithError("textures were not released");
@@ -217,13 +238,20 @@ void BM_CatalogueGridFromDiskCache(benchmark::State& state) {
         malloc_trim(0);
         trimmed = ResidentMiB();
         frames = static_cast<double>(costs.size());
-        overGoal = static_cast<double>(std::count_if(costs.begin(), costs.end(), [](double ms) { return ms > 2.0; }));
-        std::sort(costs.begin(), costs.end());
-        worstMs = costs.empty() ? 0 : costs.back();
-        medianMs = costs.empty() ? 0 : costs[costs.size() / 2];
+        std::vector<double> cpu, wall;
+        for (const FrameCost& c : costs) {
+            cpu.push_back(c.cpu);
+            wall.push_back(c.wall);
+        }
+        overGoal = static_cast<double>(std::count_if(cpu.begin(), cpu.end(), [](double ms) { return ms > 2.0; }));
+        std::sort(cpu.begin(), cpu.end());
+        worstMs = cpu.empty() ? 0 : cpu.back();
+        medianMs = cpu.empty() ? 0 : cpu[cpu.size() / 2];
+        worstWallMs = wall.empty() ? 0 : *std::max_element(wall.begin(), wall.end());
     }
     state.counters["fill_frames"] = frames;
     state.counters["worst_frame_ms"] = worstMs;
+    state.counters["worst_frame_wall_ms"] = worstWallMs;
     state.counters["median_frame_ms"] = medianMs;
     state.counters["frames_over_2ms"] = overGoal;
     state.counters["click_ms"] = clickMs;

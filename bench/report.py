@@ -46,17 +46,18 @@ def main(paths):
     for form, key in (("headset", f"{grid}/vr:1/cards:500"), ("phone", f"{grid}/vr:0/cards:500")):
         b = grids.get(key)
         if b:
-            print(f"catalogue grid of 500 cards from the disk cache ({form}; thumbnails decoded on a second core): "
-                  f"{b['fill_frames']:.0f} frames, dearest {b['worst_frame_ms']:.2f} ms, median {b['median_frame_ms']:.2f} ms, "
+            print(f"catalogue grid of 500 cards from the disk cache ({form}; thumbnails decoded on a second core; "
+                  f"main-thread CPU time per frame): {b['fill_frames']:.0f} frames, dearest {b['worst_frame_ms']:.2f} ms "
+                  f"(wall {b['worst_frame_wall_ms']:.2f} ms), median {b['median_frame_ms']:.2f} ms, "
                   f"{b['frames_over_2ms']:.0f} over 2 ms (goal: none over 2 ms); memory {b['rss_before_mib']:.0f} -> "
                   f"{b['rss_loaded_mib']:.0f} -> {b['rss_after_mib']:.0f} MiB after leaving = "
                   f"{100 * b['rss_after_mib'] / b['rss_before_mib'] - 100:+.0f} % (goal within 10 %); "
                   f"leaving's dearest frame {b['leave_worst_frame_ms']:.1f} ms")
     sizes = [(n, grids.get(f"{grid}/vr:1/cards:{n}")) for n in (100, 500, 2000)]
     if all(b for _, b in sizes):
-        print("catalogue grid fill, dearest frame by card count (headset; a second core decodes): " +
-              ", ".join(f"{n:,} cards {b['worst_frame_ms']:.2f} ms (median {b['median_frame_ms']:.2f}, "
-                        f"{b['frames_over_2ms']:.0f} over 2 ms)" for n, b in sizes) +
+        print("catalogue grid fill, dearest frame by card count (headset; a second core decodes; main-thread CPU): " +
+              ", ".join(f"{n:,} cards {b['worst_frame_ms']:.2f} ms (wall {b['worst_frame_wall_ms']:.2f}, median "
+                        f"{b['median_frame_ms']:.2f}, {b['frames_over_2ms']:.0f} over 2 ms)" for n, b in sizes) +
               " (goal: under 2 ms, not growing with the cards)")
     shown = {"BM_EngineFrame", "BM_UiRaycastAndLayout", "BM_RenderMainMenuFrame", "BM_CatalogueLoad", "BM_CataloguePlainParse",
              "BM_CatalogueGridFromDiskCache"}

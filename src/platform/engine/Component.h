@@ -6,6 +6,9 @@
 //   Update     every frame;  LateUpdate  late in every frame
 //   OnDisable  whenever it stops being enabled and active (also before OnDestroy)
 //   OnDestroy  once, when it is destroyed, if Awake ran
+// A component that does not override Update and LateUpdate leaves the frame loop after its
+// first frame (so thousands of cards cost nothing per frame); a subclass must therefore
+// never call this base class's Update or LateUpdate.
 #include <string>
 
 #include "platform/engine/Handle.h"
@@ -43,8 +46,8 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void Update() { _noUpdate = true; }
+    virtual void LateUpdate() { _noLateUpdate = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -59,6 +62,7 @@ private:
     bool _enabledNow = false;
     bool _destroyPending = false;
     bool _startQueued = false;
+    bool _noUpdate = false, _noLateUpdate = false;  // found not to override them
     int _updateIndex = -1;
     int _routineCount = 0;
 };

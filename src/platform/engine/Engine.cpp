@@ -83,8 +83,10 @@ void EngineCore::EnableNow(Component* c) {
     if (c->_enabledNow || c->_destroyPending || !c->IsAlive()) return;
     c->_enabledNow = true;
     auto& s = S();
-    c->_updateIndex = static_cast<int>(s.updates.size());
-    s.updates.push_back(c);
+    if (!(c->_noUpdate && c->_noLateUpdate)) {
+        c->_updateIndex = static_cast<int>(s.updates.size());
+        s.updates.push_back(c);
+    }
     if (!c->_started && !c->_startQueued) {
         c->_startQueued = true;
         s.starts.emplace_back(c, c->LivenessId());
@@ -188,6 +190,7 @@ void EngineCore::DestroyNow(Component* c) {
 void EngineCore::QueueDestroy(Object* obj) {
     if (obj->_destroyPending) return;
     obj->_destroyPending = true;
+    Object::ChildrenChanged(obj->_parent);
     S().destroyObjects.emplace_back(obj);
 }
 
@@ -249,8 +252,17 @@ void EngineCore::RunUpdates(bool late) {
     for (size_t i = 0; i < n; ++i) {
         Component* c = s.updates[i];
         if (!c || !c->_started) continue;
-        if (late) c->LateUpdate();
-        else c->Update();
+        if (late) {
+            if (!c->_noLateUpdate) c->LateUpdate();
+        } else if (!c->_noUpdate) {
+            c->Update();
+        }
+        // Neither hook overridden: out of the loop (the call may have disabled it already).
+        if (c->_noUpdate && c->_noLateUpdate && s.updates[i] == c) {
+            s.updates[i] = nullptr;
+            c->_updateIndex = -1;
+            ++s.holes;
+        }
     }
     s.inFrame = false;
     if (s.holes > 64 && s.holes * 2 > s.updates.size()) {
@@ -407,6 +419,6 @@ void Engine::Reset() {
 
 bool Engine::InFrame() { return S().inFrame; }
 
-size_t Engine::ActiveComponentCount() { return S().updates.size() - S().holes; }
+size_t Engine::ActiveComponentCount() { return S().updates.size() - S().holes; }  // in the frame loop
 
 }  // namespace lv

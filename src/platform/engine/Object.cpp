@@ -18,6 +18,7 @@ Object* Object::Create(std::string name, Object* parent) {
     if (parent && parent->IsAlive()) {
         obj->_parent = parent;
         parent->_children.push_back(obj);
+        ChildrenChanged(parent);
         obj->_activeInHierarchy = parent->_activeInHierarchy;
     } else {
         SceneData& scene = SceneManager::ActiveSceneData();
@@ -71,6 +72,7 @@ void Object::Detach() {
     if (&list == &_children) return;
     auto it = std::find(list.begin(), list.end(), this);
     if (it != list.end()) list.erase(it);
+    ChildrenChanged(_parent);
     _parent = nullptr;
     _scene = nullptr;
 }
@@ -110,6 +112,7 @@ void Object::SetSiblingIndex(int index) {
     list.erase(it);
     if (index < 0 || index >= static_cast<int>(list.size())) list.push_back(this);
     else list.insert(list.begin() + index, this);
+    ChildrenChanged(_parent);
 }
 
 bool Object::IsChildOf(const Object* ancestor) const {
@@ -143,6 +146,7 @@ std::string Object::Path() const {
 void Object::SetActive(bool value) {
     if (_activeSelf == value) return;
     _activeSelf = value;
+    ChildrenChanged(_parent);
     if (!IsAlive()) return;
     const bool parentActive = !_parent || _parent->_activeInHierarchy;
     if (value && parentActive) EngineCore::Activate(this);

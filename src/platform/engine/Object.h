@@ -1,5 +1,6 @@
 #pragma once
 // A named node of the scene tree with children, an active flag, a transform and components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,11 @@ public:
     void SetAsLastSibling() { SetSiblingIndex(-1); }
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     bool IsChildOf(const Object* ancestor) const;
+    // Changes whenever the list of children changes: one added, moved, removed, shown,
+    // hidden or set to be destroyed (lets layouts notice without comparing the lists).
+    uint64_t ChildrenVersion() const { return _childrenVersion; }
+    // Counts as such a change (for one the object cannot see, e.g. a child's layout role).
+    void TouchChildren() { ++_childrenVersion; }
     // A descendant by relative path of names, "A/B/C".
     Object* Find(std::string_view path) const;
     // "Root/Child/Grandchild".
@@ -130,6 +136,9 @@ private:
         for (auto* ch : _children) ch->CollectInChildren(out, includeInactive);
     }
     void Detach();
+    static void ChildrenChanged(Object* parent) {
+        if (parent) ++parent->_childrenVersion;
+    }
 
     std::string _name;
     Object* _parent = nullptr;
@@ -140,6 +149,7 @@ private:
     bool _activeInHierarchy = false;
     bool _destroyPending = false;
     bool _constructing = false;
+    uint64_t _childrenVersion = 0;
 };
 
 template <class T> T* Component::GetComponent() const { return _object ? _object->GetComponent<T>() : nullptr; }

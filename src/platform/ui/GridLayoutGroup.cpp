@@ -83,7 +83,7 @@ float GridLayoutGroup::PreferredSize(Axis axis) const {
 }
 
 void GridLayoutGroup::ApplyLayout(Axis axis) {
-    const auto children = RectChildren();
+    const auto& children = RectChildren();
     const int n = static_cast<int>(children.size());
     if (n == 0) return;
     int cx, cy;

@@ -29,7 +29,7 @@ HorizontalOrVerticalLayoutGroup::Sizes HorizontalOrVerticalLayoutGroup::Totals(i
     const float padding = axis == 0 ? Padding().Horizontal() : Padding().Vertical();
     Sizes t{padding, padding, 0};
     const bool across = _vertical != (axis == 1);
-    const auto children = RectChildren();
+    const auto& children = RectChildren();
     for (const RectTransform* ch : children) {
         const Sizes s = ChildSizes(ch, axis);
         if (across) {

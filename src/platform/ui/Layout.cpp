@@ -38,8 +38,9 @@ float LayoutUtility::FlexibleSize(const RectTransform* rt, Axis axis) {
     return Query(rt, &ILayoutElement::FlexibleSize, axis, 0);
 }
 
-bool LayoutUtility::IgnoresLayout(const Object* obj) {
-    const RectTransform* rt = RectTransform::Of(obj);
+bool LayoutUtility::IgnoresLayout(const Object* obj) { return IgnoresLayout(RectTransform::Of(obj)); }
+
+bool LayoutUtility::IgnoresLayout(const RectTransform* rt) {
     if (!rt) return false;
     for (const UiPart& part : rt->Parts())
         if (part.layoutElement && part.layoutElement->ignoreLayout) return true;

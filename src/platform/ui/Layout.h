@@ -38,6 +38,7 @@ public:
     static float FlexibleSize(const RectTransform* rt, Axis axis);
     // A LayoutElement with ignoreLayout takes the object out of its parent's group.
     static bool IgnoresLayout(const Object* obj);
+    static bool IgnoresLayout(const RectTransform* rt);
 };
 
 }  // namespace lv

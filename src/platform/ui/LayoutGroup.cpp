@@ -23,20 +23,25 @@ void LayoutGroup::MarkLayoutDirty() const {
     if (auto* rt = GetRectTransform()) rt->MarkLayoutDirty();
 }
 
-std::vector<RectTransform*> LayoutGroup::RectChildren() const {
-    std::vector<RectTransform*> out;
+const std::vector<RectTransform*>& LayoutGroup::RectChildren() const {
+    const uint64_t version = GetObject()->ChildrenVersion();
+    if (_childrenValid && version == _childrenVersion) return _children;
+    _children.clear();
     for (Object* ch : GetObject()->Children()) {
         if (!ch->ActiveInHierarchy() || ch->IsDestroyPending()) continue;
         auto* rt = RectTransform::Of(ch);
-        if (rt && !LayoutUtility::IgnoresLayout(ch)) out.push_back(rt);
+        if (rt && !LayoutUtility::IgnoresLayout(rt)) _children.push_back(rt);
     }
-    return out;
+    _childrenVersion = version;
+    _childrenValid = true;
+    return _children;
 }
 
 void LayoutGroup::OnEnable() {
     UiBehaviour::OnEnable();
     Groups().push_back(this);
     _seen.clear();
+    _seenValid = _childrenValid = false;
     MarkLayoutDirty();
 }
 
@@ -46,11 +51,14 @@ void LayoutGroup::OnDisable() {
     MarkLayoutDirty();
 }
 
+// Only groups whose object reports a change of its children compare the lists again.
 void LayoutGroup::NoticeChildChanges() {
-    std::vector<const Object*> now;
     for (LayoutGroup* g : Groups()) {
-        now.clear();
-        for (RectTransform* rt : g->RectChildren()) now.push_back(rt->GetObject());
+        const uint64_t version = g->GetObject()->ChildrenVersion();
+        if (version == g->_seenVersion && g->_seenValid) continue;
+        g->_seenVersion = version;
+        g->_seenValid = true;
+        const auto& now = g->RectChildren();
         if (now != g->_seen) {
             g->_seen = now;
             g->MarkLayoutDirty();

@@ -1,7 +1,9 @@
 #pragma once
 // Base of the layouts that place their children: padding, child alignment, and the list of
 // children taking part (active, with a RectTransform, not ignoring layout). A change of
-// that list (a child added, moved, removed) is noticed before the next layout pass.
+// that list (a child added, moved, removed, shown, hidden, set to be destroyed) is noticed
+// before the next layout pass.
+#include <cstdint>
 #include <vector>
 
 #include "platform/ui/UiBehaviour.h"
@@ -24,7 +26,8 @@ public:
     TextAnchor ChildAlignment() const { return _alignment; }
     void SetChildAlignment(TextAnchor a);
 
-    std::vector<RectTransform*> RectChildren() const;
+    // Kept until the object's list of children changes.
+    const std::vector<RectTransform*>& RectChildren() const;
     RectTransform* GetRectTransform() const;
     void MarkLayoutDirty() const;
 
@@ -43,7 +46,12 @@ protected:
 private:
     RectOffset _padding;
     TextAnchor _alignment = TextAnchor::UpperLeft;
-    std::vector<const Object*> _seen;
+    std::vector<RectTransform*> _seen;  // the children the last pass laid out
+    uint64_t _seenVersion = 0;
+    bool _seenValid = false;
+    mutable std::vector<RectTransform*> _children;
+    mutable uint64_t _childrenVersion = 0;
+    mutable bool _childrenValid = false;
 };
 
 }  // namespace lv

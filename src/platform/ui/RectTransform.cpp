@@ -10,6 +10,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/LayoutElement.h"
+#include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiBehaviour.h"
@@ -60,10 +61,23 @@ void RectTransform::AddPart(UiBehaviour* b) {
     p.layoutElement = dynamic_cast<LayoutElement*>(b);
     p.mask = dynamic_cast<RectMask*>(b) != nullptr;
     _parts.push_back(p);
+    // A size reported or a layout run more or less: what places this rectangle runs again.
+    if (p.layoutElement) Changed();
+    else if (p.element || p.controller) MarkLayoutDirty();
 }
 
 void RectTransform::RemovePart(UiBehaviour* b) {
-    std::erase_if(_parts, [b](const UiPart& p) { return p.behaviour == b; });
+    const auto it = std::find_if(_parts.begin(), _parts.end(), [b](const UiPart& p) { return p.behaviour == b; });
+    if (it == _parts.end()) return;
+    const bool layout = it->element || it->controller, role = it->layoutElement != nullptr;
+    _parts.erase(it);
+    if (role) Changed();
+    else if (layout) MarkLayoutDirty();
+}
+
+void RectTransform::Changed() {
+    if (Object* parent = GetObject() ? GetObject()->Parent() : nullptr) parent->TouchChildren();
+    MarkLayoutDirty();
 }
 
 Canvas* RectTransform::CanvasHere() const {
@@ -75,44 +89,45 @@ Canvas* RectTransform::CanvasHere() const {
     return nullptr;
 }
 
-void RectTransform::SetAnchorMin(Vec2 v) { _anchorMin = v; MarkLayoutDirty(); }
-void RectTransform::SetAnchorMax(Vec2 v) { _anchorMax = v; MarkLayoutDirty(); }
-void RectTransform::SetAnchors(Vec2 min, Vec2 max) { _anchorMin = min; _anchorMax = max; MarkLayoutDirty(); }
-void RectTransform::SetPivot(Vec2 v) { _pivot = v; MarkLayoutDirty(); }
-void RectTransform::SetAnchoredPosition(Vec2 v) { _anchoredPosition = v; MarkLayoutDirty(); }
-void RectTransform::SetSizeDelta(Vec2 v) { _sizeDelta = v; MarkLayoutDirty(); }
+void RectTransform::SetAnchorMin(Vec2 v) { Change(_anchorMin, v); }
+void RectTransform::SetAnchorMax(Vec2 v) { Change(_anchorMax, v); }
+void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
+    Change(_anchorMin, min);
+    Change(_anchorMax, max);
+}
+void RectTransform::SetPivot(Vec2 v) { Change(_pivot, v); }
+void RectTransform::SetAnchoredPosition(Vec2 v) { Change(_anchoredPosition, v); }
+void RectTransform::SetSizeDelta(Vec2 v) { Change(_sizeDelta, v); }
 
 Vec2 RectTransform::OffsetMin() const { return _anchoredPosition - Vec2::Scale(_sizeDelta, _pivot); }
 Vec2 RectTransform::OffsetMax() const { return _anchoredPosition + Vec2::Scale(_sizeDelta, Vec2{1, 1} - _pivot); }
 
 void RectTransform::SetOffsetMin(Vec2 v) {
     const Vec2 d = v - OffsetMin();
-    _sizeDelta -= d;
-    _anchoredPosition += Vec2::Scale(d, Vec2{1, 1} - _pivot);
-    MarkLayoutDirty();
+    Change(_sizeDelta, _sizeDelta - d);
+    Change(_anchoredPosition, _anchoredPosition + Vec2::Scale(d, Vec2{1, 1} - _pivot));
 }
 
 void RectTransform::SetOffsetMax(Vec2 v) {
     const Vec2 d = v - OffsetMax();
-    _sizeDelta += d;
-    _anchoredPosition += Vec2::Scale(d, _pivot);
-    MarkLayoutDirty();
+    Change(_sizeDelta, _sizeDelta + d);
+    Change(_anchoredPosition, _anchoredPosition + Vec2::Scale(d, _pivot));
 }
 
 void RectTransform::Stretch() {
-    _anchorMin = {0, 0};
-    _anchorMax = {1, 1};
-    _sizeDelta = {0, 0};
-    _anchoredPosition = {0, 0};
-    MarkLayoutDirty();
+    Change(_anchorMin, Vec2{0, 0});
+    Change(_anchorMax, Vec2{1, 1});
+    Change(_sizeDelta, Vec2{0, 0});
+    Change(_anchoredPosition, Vec2{0, 0});
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     const int i = static_cast<int>(axis);
     Vec2 parentSize{};
     if (auto* p = ParentRect()) parentSize = p->Size();
-    At(_sizeDelta, i) = size - At(parentSize, i) * (At(_anchorMax, i) - At(_anchorMin, i));
-    MarkLayoutDirty();
+    Vec2 delta = _sizeDelta;
+    At(delta, i) = size - At(parentSize, i) * (At(_anchorMax, i) - At(_anchorMin, i));
+    Change(_sizeDelta, delta);
 }
 
 void RectTransform::SetSize(Vec2 size) {
@@ -124,11 +139,15 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     const int i = (edge == Edge::Top || edge == Edge::Bottom) ? 1 : 0;
     const bool farEnd = edge == Edge::Top || edge == Edge::Right;
     const float a = farEnd ? 1.f : 0.f;
-    At(_anchorMin, i) = a;
-    At(_anchorMax, i) = a;
-    At(_sizeDelta, i) = size;
-    At(_anchoredPosition, i) = farEnd ? -inset - size * (1 - At(_pivot, i)) : inset + size * At(_pivot, i);
-    MarkLayoutDirty();
+    Vec2 min = _anchorMin, max = _anchorMax, delta = _sizeDelta, position = _anchoredPosition;
+    At(min, i) = a;
+    At(max, i) = a;
+    At(delta, i) = size;
+    At(position, i) = farEnd ? -inset - size * (1 - At(_pivot, i)) : inset + size * At(_pivot, i);
+    Change(_anchorMin, min);
+    Change(_anchorMax, max);
+    Change(_sizeDelta, delta);
+    Change(_anchoredPosition, position);
 }
 
 bool CanvasTransform::Inverse(Vec2 p, Vec2& local) const {
@@ -176,7 +195,47 @@ Canvas* RectTransform::RootCanvas() const {
     return found;
 }
 
+namespace {
+// Whether the parent of `rt` places its children (a layout group on it).
+bool PlacedByParent(const RectTransform* rt) {
+    const RectTransform* p = rt->ParentRect();
+    if (!p) return false;
+    for (const UiPart& part : p->Parts())
+        if (part.controller && !part.controller->SizesSelf()) return true;
+    return false;
+}
+}  // namespace
+
 void RectTransform::MarkLayoutDirty() const {
+    _layoutDirty = true;
+    // The groups that place this rectangle run again, up to one that no group places. In
+    // the pass the group doing the placing is running already.
+    if (!LayoutRebuilder::Running())
+        for (const RectTransform* r = this; PlacedByParent(r);) {
+            r = r->ParentRect();
+            r->_layoutDirty = true;
+        }
+    // The way down from the canvas: each rectangle on it lists its child on the way. It ends
+    // where the way is marked already, or where the running pass is.
+    const RectTransform* child = this;
+    bool direct = true;  // no object without a rectangle between `child` and the next one up
+    for (Object* o = GetObject() ? GetObject()->Parent() : nullptr; o; o = o->Parent()) {
+        const RectTransform* p = Of(o);
+        if (!p) {
+            direct = false;
+            continue;
+        }
+        if (!direct) {
+            p->_scanAll = true;
+        } else {
+            if (child->_queued) return;
+            child->_queued = true;
+            p->_dirtyKids.emplace_back(child->GetObject());
+        }
+        if (p->_visiting) return;
+        child = p;
+        direct = true;
+    }
     if (auto* c = RootCanvas()) c->MarkLayoutDirty();
 }
 

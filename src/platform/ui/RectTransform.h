@@ -3,9 +3,15 @@
 // position and size relative to the anchors. Rectangles are computed on demand from the
 // parent chain, so they are always current; the layout pass only moves and sizes children
 // of layout groups and fitters, and copies each pivot position into the object's transform.
+//
+// The pass does only what changed: a change marks its rectangle, the groups that place it
+// (up to the first parent that places none) and the way up to the canvas; the pass walks
+// the marked ways and below a rectangle only when that rectangle itself came out different.
+#include <limits>
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
 #include "platform/engine/Math.h"
 
 namespace lv {
@@ -108,19 +114,37 @@ public:
     bool IsTopRect() const;
     // The outermost canvas above (or on) this object; null when there is none.
     Canvas* RootCanvas() const;
-    // Marks the layout of the root canvas out of date.
+    // Marks this rectangle's layout out of date (see above). Setters call it when a value
+    // changes; a setter that keeps the value marks nothing.
     void MarkLayoutDirty() const;
 
 protected:
-    void OnEnable() override { MarkLayoutDirty(); }
-    void OnDisable() override { MarkLayoutDirty(); }
+    void OnEnable() override { Changed(); }
+    void OnDisable() override { Changed(); }
 
 private:
+    friend class LayoutVisit;
     Vec3 ToRootLocal(Vec3 p) const;
+    // This rectangle came or went, or its part in its parent's layout changed.
+    void Changed();
+    // Sets a value, marking the layout only when it changes.
+    template <class T> void Change(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        MarkLayoutDirty();
+    }
 
     Vec2 _anchorMin{0.5f, 0.5f}, _anchorMax{0.5f, 0.5f}, _pivot{0.5f, 0.5f};
     Vec2 _anchoredPosition{}, _sizeDelta{100, 100};
     std::vector<UiPart> _parts;
+    // Layout pass bookkeeping: this rectangle (and what places it) needs the pass; it is on
+    // its parent's list of children with work below; the pass is inside it now; children
+    // without a rectangle of their own have work below; the children with work below; the
+    // rectangle it last laid out.
+    mutable bool _layoutDirty = true, _queued = false, _visiting = false, _scanAll = false;
+    mutable std::vector<Handle<Object>> _dirtyKids;
+    static constexpr float kUnset = std::numeric_limits<float>::quiet_NaN();
+    Rect _laidOut{kUnset, kUnset, kUnset, kUnset};
 };
 
 }  // namespace lv

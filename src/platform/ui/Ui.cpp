@@ -8,6 +8,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/Text.h"
 
 namespace lv {
@@ -23,44 +24,6 @@ std::weak_ptr<Registration>& Installed() {
 }
 
 constexpr int kClickPointer = 0x7ffffff0;
-
-// `parentRect`: the parent's rectangle when it has one (saves working it out again per child).
-void LayoutTree(Object* o, const Rect* parentRect) {
-    if (!o->ActiveInHierarchy()) return;
-    Rect own{};
-    const Rect* childParent = nullptr;
-    if (auto* rt = RectTransform::Of(o)) {
-        // Fitters size the object before its group places the children; widths before heights.
-        bool any = false;
-        for (const UiPart& p : rt->Parts()) any = any || p.controller;
-        if (any)
-            for (Axis axis : {Axis::Horizontal, Axis::Vertical})
-                for (bool selfSizing : {true, false})
-                    for (size_t i = 0; i < rt->Parts().size(); ++i) {
-                        ILayoutController* lc = rt->Parts()[i].controller;
-                        if (lc && lc->SizesSelf() == selfSizing) lc->ApplyLayout(axis);
-                    }
-        auto* canvas = rt->CanvasHere();
-        if (canvas && canvas->IsRootCanvas()) {
-            if (canvas->GetRenderMode() == RenderMode::ScreenSpaceOverlay) {
-                // The transform maps canvas-local points to screen pixels.
-                const Vec2 s = Canvas::ScreenSize(), p = rt->Pivot();
-                const float f = canvas->ScaleFactor();
-                o->localPosition = {s.x * p.x, s.y * p.y, 0};
-                o->localRotation = Quat::Identity();
-                o->localScale = {f, f, 1};
-            }
-            own = rt->GetRect();
-        } else {
-            const Vec2 p = parentRect ? rt->PivotInParent(*parentRect) : rt->LocalPivotPosition();
-            o->localPosition.x = p.x;
-            o->localPosition.y = p.y;
-            own = parentRect ? rt->RectInParent(*parentRect) : rt->GetRect();
-        }
-        childParent = &own;
-    }
-    for (size_t i = 0; i < o->Children().size(); ++i) LayoutTree(o->Children()[i], childParent);
-}
 
 bool Within(const Object* o, const Object* root) { return o && root && o->IsChildOf(root); }
 
@@ -193,20 +156,21 @@ bool Ui::IsVisible(const Object* obj) {
     return true;
 }
 
-void Ui::RunLayout() {
+namespace {
+void RunLayoutPass(bool everything) {
     LayoutGroup::NoticeChildChanges();
     for (Canvas* root : Canvas::Roots()) {
-        if (!root->IsLayoutDirty()) continue;
-        LayoutTree(root->GetObject(), nullptr);
+        if (!root->IsLayoutDirty() && !everything) continue;
+        LayoutRebuilder::Run(root, everything);
         // What the controllers set is the result, not a new change.
         root->ClearLayoutDirty();
     }
 }
+}  // namespace
 
-void Ui::ForceLayout() {
-    for (Canvas* root : Canvas::Roots()) root->MarkLayoutDirty();
-    RunLayout();
-}
+void Ui::RunLayout() { RunLayoutPass(false); }
+
+void Ui::ForceLayout() { RunLayoutPass(true); }
 
 void Ui::EnsureInstalled() {
     if (!Installed().expired()) return;

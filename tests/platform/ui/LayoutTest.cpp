@@ -288,3 +288,86 @@ TEST_F(LayoutTest, WrappedTextsInAFittedListTakeTheNewWidthInTheSamePass) {
     EXPECT_NEAR(ChildRect(list, 0).width, 200, 1e-3);
     EXPECT_NEAR(lrt->Size().y, 2 * 3 * 24, 1e-3);  // three lines each, at once
 }
+
+// The pass lays out what changed: a card that changes is laid out alone, a grid that grows
+// re-places its cards without laying out inside them, and a rectangle whose size changes
+// takes everything stretched inside it along, however deep.
+TEST_F(LayoutTest, OnlyWhatChangedIsLaidOutAgain) {
+    Object* p = Parent(40, {0, 0, 1000, 500});
+    auto* rt = p->GetComponent<RectTransform>();
+    rt->SetAnchors({0, 1}, {1, 1});
+    rt->SetPivot({0.5f, 1});
+    rt->SetSizeDelta({0, 0});
+    auto* grid = p->AddComponent<GridLayoutGroup>();
+    grid->SetConstraint(GridConstraint::FixedColumnCount);
+    grid->SetConstraintCount(4);
+    grid->SetCellSize({250, 100});
+    p->AddComponent<ContentSizeFitter>()->SetVerticalFit(FitMode::PreferredSize);
+    std::vector<PassCounter*> inside;
+    for (Object* card : p->Children()) {
+        Object* content = Ui::Create("Content", card);
+        content->GetComponent<RectTransform>()->Stretch();
+        inside.push_back(content->AddComponent<PassCounter>());
+    }
+    Engine::Frame();
+    auto passes = [&] {
+        std::vector<int> v;
+        for (auto* c : inside) v.push_back(c->passes);
+        return v;
+    };
+    const std::vector<int> before = passes();
+    ASSERT_EQ(before[7], 1);
+
+    // One card's content changes: that one is laid out, no other.
+    inside[7]->GetComponent<RectTransform>()->SetSizeDelta({-10, -10});
+    Engine::Frame();
+    std::vector<int> want = before;
+    ++want[7];
+    EXPECT_EQ(passes(), want);
+
+    // A card more: the grid grows a row and places it; nothing inside the others runs.
+    Object* added = Ui::Create("Card40", p);
+    Engine::Frame();
+    EXPECT_EQ(passes(), want);
+    EXPECT_NEAR(rt->Size().y, 11 * 100, 1e-3);
+    EXPECT_NEAR(added->GetComponent<RectTransform>()->CanvasRect().y, 1920 - 11 * 100, 1e-3);
+    EXPECT_NEAR(ChildRect(p, 39).x, 750, 1e-3);
+    EXPECT_NEAR(ChildRect(p, 39).y, 1920 - 10 * 100, 1e-3);
+
+    // Wider cells: every card and what is stretched inside it follow.
+    grid->SetCellSize({200, 100});
+    Engine::Frame();
+    for (size_t i = 0; i < inside.size(); ++i) {
+        EXPECT_EQ(inside[i]->passes, want[i] + 1) << i;
+        EXPECT_NEAR(inside[i]->GetComponent<RectTransform>()->CanvasRect().width, i == 7 ? 190 : 200, 1e-3) << i;
+    }
+    EXPECT_NEAR(ChildRect(p, 39).x, 600, 1e-3);
+}
+
+TEST_F(LayoutTest, AChildSetToBeDestroyedLeavesItsPlaceInThatFrame) {
+    Object* p = Parent(3, {0, 0, 300, 100});
+    auto* grid = p->AddComponent<GridLayoutGroup>();
+    grid->SetConstraint(GridConstraint::FixedRowCount);
+    grid->SetConstraintCount(1);
+    Engine::Frame();
+    ASSERT_NEAR(ChildRect(p, 2).x, 200, 1e-3);
+    Object* last = p->Child(2);
+    Object::Destroy(p->Child(1));
+    Engine::Frame();
+    EXPECT_NEAR(last->GetComponent<RectTransform>()->CanvasRect().x, 100, 1e-3);
+}
+
+TEST_F(LayoutTest, SettingWhatARectangleAlreadyHasChangesNothing) {
+    Canvas* canvas = ScreenCanvas();
+    auto* rt = Box(canvas->GetObject(), "Box", {10, 20, 30, 40})->GetObject()->GetComponent<RectTransform>();
+    Engine::Frame();
+    ASSERT_FALSE(canvas->IsLayoutDirty());
+    rt->SetSizeDelta(rt->SizeDelta());
+    rt->SetAnchoredPosition(rt->AnchoredPosition());
+    rt->SetAnchors(rt->AnchorMin(), rt->AnchorMax());
+    rt->SetSizeWithCurrentAnchors(Axis::Horizontal, rt->Size().x);
+    rt->SetOffsetMin(rt->OffsetMin());
+    EXPECT_FALSE(canvas->IsLayoutDirty());
+    rt->SetSizeWithCurrentAnchors(Axis::Horizontal, 31);
+    EXPECT_TRUE(canvas->IsLayoutDirty());
+}
