@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <httplib.h>
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -23,7 +22,6 @@ namespace lv::cs {
 namespace {
 
 using Clock = std::chrono::system_clock;
-constexpr size_t kChunk = 512 * 1024;
 // Headsets shown on the status page: those seen within this time.
 constexpr auto kRecent = std::chrono::hours(24);
 constexpr size_t kMaxClients = 1000;
@@ -83,9 +81,17 @@ std::map<std::pair<int, std::string>, std::string> Titles(const std::optional<fs
 ContentServer::ContentServer(ServerOptions options, LogLine log)
     : _options(std::move(options)),
       _store(_options.root),
-      // Every line starts with the time, in UTC.
+      // Every line starts with the time, in UTC (formatted once a second per thread).
       _log([log = std::move(log)](const std::string& line) {
-          if (log) log(fmt::format("{:%Y-%m-%dT%H:%M:%SZ} {}", fmt::gmtime(Clock::to_time_t(Clock::now())), line));
+          if (!log) return;
+          thread_local std::time_t second = 0;
+          thread_local std::string stamp;
+          const std::time_t now = Clock::to_time_t(Clock::now());
+          if (now != second) {
+              second = now;
+              stamp = fmt::format("{:%Y-%m-%dT%H:%M:%SZ} ", fmt::gmtime(now));
+          }
+          log(stamp + line);
       }),
       _discovery(_options.brands, _log, [this](const std::string& address, const std::string&) {
           Note(address, [](ClientRecord& c) { c.discovered = true; });
@@ -95,45 +101,28 @@ ContentServer::~ContentServer() { Stop(); }
 
 bool ContentServer::Start(std::string* error) {
     Stop();
-    _http = std::make_unique<httplib::Server>();
-    const size_t threads = std::max<size_t>(_options.threads, 2);
-    _http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    _http->set_read_timeout(10, 0);
-    _http->set_write_timeout(_options.writeTimeoutSeconds, 0);
-    _http->set_keep_alive_timeout(std::max(_options.keepAliveSeconds, 1));
-    _http->set_payload_max_length(64 * 1024);
-    Routes();
-
-    if (_options.dataPort == 0) {
-        const int port = _http->bind_to_any_port(_options.bind);
-        if (port <= 0) {
-            if (error) *error = fmt::format("cannot listen for HTTP on {}", _options.bind);
-            return false;
-        }
-        _dataPort = static_cast<uint16_t>(port);
-    } else {
-        if (!_http->bind_to_port(_options.bind, _options.dataPort)) {
-            if (error) *error = fmt::format("cannot listen for HTTP on {}:{}", _options.bind, _options.dataPort);
-            return false;
-        }
-        _dataPort = _options.dataPort;
+    HttpServer::Options o;
+    o.bind = _options.bind;
+    o.port = _options.dataPort;
+    o.workers = _options.threads;
+    o.writeTimeout = std::chrono::seconds(std::max(_options.writeTimeoutSeconds, 1));
+    o.keepAlive = std::chrono::seconds(std::max(_options.keepAliveSeconds, 1));
+    _http = std::make_unique<HttpServer>(o, [this](const HttpRequest& req) { return Handle(req); });
+    if (!_http->Start(error)) {
+        _http.reset();
+        return false;
     }
+    _dataPort = _http->Port();
     if (!_discovery.Start(_options.discoveryBind, _options.discoveryPort, error)) {
         _http.reset();
         return false;
     }
-    httplib::Server* http = _http.get();
-    _thread = std::thread([http] { http->listen_after_bind(); });
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!http->is_running() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 
 void ContentServer::Stop() {
     _discovery.Stop();
-    if (_http) _http->stop();
-    if (_thread.joinable()) _thread.join();
+    if (_http) _http->Stop();
     _http.reset();
 }
 
@@ -159,93 +148,60 @@ std::map<std::string, ClientRecord> ContentServer::Clients() const {
     return _clients;
 }
 
-void ContentServer::LogRequest(const httplib::Request& req, int status, uint64_t bytes, const char* outcome) {
-    // The path comes from the network: quoted and escaped.
-    _log(fmt::format("{} {} {:?} {} {} bytes{}", req.remote_addr, req.method, std::string_view(req.path).substr(0, 300), status, bytes, outcome));
+HttpResponse ContentServer::Handle(const HttpRequest& req) {
+    Note(req.remote, [](ClientRecord& c) { ++c.requests; });
+    HttpResponse res;
+    const std::string& path = req.path;
+    const bool content = path.rfind("/content/", 0) == 0;
+    if (path == "/") {
+        res.contentType = "text/html; charset=utf-8";
+        res.body = StatusPage();
+    } else if (path == "/package") {
+        Note(req.remote, [](ClientRecord& c) { c.lastPackage = Clock::now(); });
+        res.contentType = "application/json";
+        res.body = _store.PackageJson();
+    } else if (path == "/database") {
+        res = File(_store.OpenDatabase());
+    } else if (content) {
+        // Exactly /content/<kind>/<id>/<file>; ServerStore checks each name.
+        const std::string_view rest = std::string_view(path).substr(9);
+        const size_t a = rest.find('/'), b = a == std::string_view::npos ? a : rest.find('/', a + 1);
+        int fd = -1;
+        if (b != std::string_view::npos && rest.find('/', b + 1) == std::string_view::npos)
+            fd = _store.OpenContentFile(rest.substr(0, a), rest.substr(a + 1, b - a - 1), rest.substr(b + 1));
+        res = File(fd);
+    } else {
+        res.status = 404;
+    }
+    if (res.status != 200 && res.fd < 0) res.body = fmt::format("{} {}\n", res.status, HttpServer::Reason(res.status));
+    if (content) res.rateLimit = _options.rateLimit;
+    const int status = res.status;
+    // The target comes from the network: quoted, escaped and cut short.
+    res.done = [this, status, content, remote = req.remote, method = req.method,
+                target = req.target.substr(0, 300)](bool complete, uint64_t bytes) {
+        _log(fmt::format("{} {} {:?} {} {} bytes{}", remote, method, target, status, bytes,
+                         complete ? "" : " (the client left before the end)"));
+        if (complete && content && status == 200)
+            Note(remote, [bytes](ClientRecord& c) {
+                ++c.files;
+                c.bytes += bytes;
+            });
+    };
+    return res;
 }
 
-void ContentServer::Routes() {
-    httplib::Server& s = *_http;
-
-    s.Get("/", [this](const httplib::Request& req, httplib::Response& res) {
-        Note(req.remote_addr, [](ClientRecord& c) { ++c.requests; });
-        res.set_content(StatusPage(), "text/html; charset=utf-8");
-    });
-    s.Get("/package", [this](const httplib::Request& req, httplib::Response& res) {
-        Note(req.remote_addr, [](ClientRecord& c) {
-            ++c.requests;
-            c.lastPackage = Clock::now();
-        });
-        res.set_content(_store.PackageJson(), "application/json");
-    });
-    s.Get("/database", [this](const httplib::Request& req, httplib::Response& res) {
-        Note(req.remote_addr, [](ClientRecord& c) { ++c.requests; });
-        const auto file = _store.Database();
-        if (!file) {
-            res.status = 404;
-            res.set_content("no catalogue here\n", "text/plain");
-            return;
-        }
-        ServeFile(req, res, *file);
-    });
-    s.Get(R"(/content/([^/]+)/([^/]+)/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
-        Note(req.remote_addr, [](ClientRecord& c) { ++c.requests; });
-        const auto file = _store.ContentFile(req.matches[1].str(), req.matches[2].str(), req.matches[3].str());
-        if (!file) {
-            res.status = 404;
-            res.set_content("no such item\n", "text/plain");
-            return;
-        }
-        ServeFile(req, res, *file);
-    });
-    s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty()) res.set_content(fmt::format("{}\n", res.status), "text/plain");
-    });
-    s.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-        if (res.content_provider_) return;  // logged when its body has gone out
-        LogRequest(req, res.status, res.body.size(), "");
-    });
-}
-
-void ContentServer::ServeFile(const httplib::Request& req, httplib::Response& res, const fs::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+HttpResponse ContentServer::File(int fd) {
+    HttpResponse res;
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
         if (fd >= 0) ::close(fd);
         res.status = 404;
-        res.set_content("no such item\n", "text/plain");
-        return;
+        return res;
     }
-    const auto size = static_cast<size_t>(st.st_size);
-    const uint64_t rate = _options.rateLimit;
-    const auto started = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
-    const bool isContent = req.path.rfind("/content/", 0) == 0;
-    res.set_content_provider(
-        size, "application/octet-stream",
-        [fd, rate, started](size_t offset, size_t length, httplib::DataSink& sink) {
-            std::vector<char> buffer(std::min(length, rate ? std::min<size_t>(kChunk, std::max<uint64_t>(rate / 10, 1)) : kChunk));
-            const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(offset));
-            if (n <= 0) return false;  // the file shrank under us: the client sees a short body
-            if (rate) {
-                const auto due = *started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                std::chrono::duration<double>(static_cast<double>(offset) / rate));
-                std::this_thread::sleep_until(due);
-            }
-            return sink.write(buffer.data(), static_cast<size_t>(n));
-        },
-        [this, fd, method = req.method, path = req.path, remote = req.remote_addr, size, isContent](bool success) {
-            ::close(fd);
-            httplib::Request r;
-            r.method = method;
-            r.path = path;
-            r.remote_addr = remote;
-            LogRequest(r, 200, success ? size : 0, success ? "" : " (the client left before the end)");
-            if (success && isContent)
-                Note(remote, [size](ClientRecord& c) {
-                    ++c.files;
-                    c.bytes += size;
-                });
-        });
+    res.contentType = "application/octet-stream";
+    res.fd = fd;
+    res.fileSize = static_cast<uint64_t>(st.st_size);
+    return res;
 }
 
 std::string ContentServer::StatusPage() const {

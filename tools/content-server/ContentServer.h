@@ -15,13 +15,8 @@
 #include <vector>
 
 #include "content-server/DiscoveryResponder.h"
+#include "content-server/HttpServer.h"
 #include "content-server/ServerStore.h"
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace lv::cs {
 
@@ -32,12 +27,9 @@ struct ServerOptions {
     uint16_t dataPort = 14435;              // 0: one the system chooses
     std::string discoveryBind = "0.0.0.0";  // UDP; a broadcast address limits it to broadcasts
     uint16_t discoveryPort = 14434;
-    size_t threads = 32;                    // headsets served at once
+    size_t threads = 0;                     // HTTP worker threads; 0: one per core (at most 8)
     int writeTimeoutSeconds = 20;           // a client that stops reading is dropped after this
-    // An idle connection is kept this long for the headset's next request (also the time a
-    // new connection has to send its first one); stopping the server waits for idle
-    // connections as long. At least 1.
-    int keepAliveSeconds = 1;
+    int keepAliveSeconds = 5;               // an idle connection waits this long for the next request
     // Bytes per second for each file transfer; 0: no limit (a clinic's Wi-Fi shared with
     // other work, or tests that need a transfer to last).
     uint64_t rateLimit = 0;
@@ -70,17 +62,15 @@ public:
     std::string StatusPage() const;
 
 private:
-    void Routes();
-    void ServeFile(const httplib::Request& req, httplib::Response& res, const std::filesystem::path& file);
+    HttpResponse Handle(const HttpRequest& req);
+    HttpResponse File(int fd);
     void Note(const std::string& address, const std::function<void(ClientRecord&)>& change);
-    void LogRequest(const httplib::Request& req, int status, uint64_t bytes, const char* outcome);
 
     ServerOptions _options;
     ServerStore _store;
     LogLine _log;
     DiscoveryResponder _discovery;
-    std::unique_ptr<httplib::Server> _http;
-    std::thread _thread;
+    std::unique_ptr<HttpServer> _http;
     uint16_t _dataPort = 0;
     mutable std::mutex _mutex;
     std::map<std::string, ClientRecord> _clients;

@@ -1,6 +1,13 @@
 #include "content-server/ServerStore.h"
 
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <fstream>
 #include <map>
@@ -39,6 +46,33 @@ ServerStore::ServerStore(fs::path root) : _root(std::move(root)) {
     std::error_code ec;
     const fs::path canonical = fs::weakly_canonical(_root, ec);
     if (!ec) _root = canonical;
+    _rootFd = ::open(_root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+ServerStore::~ServerStore() {
+    if (_rootFd >= 0) ::close(_rootFd);
+}
+
+int ServerStore::OpenBeneath(const fs::path& relative) const {
+    int fd = -1;
+    if (_rootFd >= 0) {
+        open_how how{};
+        how.flags = O_RDONLY | O_CLOEXEC;
+        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+        fd = static_cast<int>(::syscall(SYS_openat2, _rootFd, relative.c_str(), &how, sizeof how));
+    }
+    if (fd < 0 && (_rootFd < 0 || errno == ENOSYS || errno == EXDEV)) {
+        // Kernels before 5.6, and absolute links (which the kernel refuses here even when
+        // they point inside): resolve the links ourselves first.
+        const auto real = Inside(_root / relative);
+        if (real) fd = ::open(real->c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    }
+    return fd;
 }
 
 const char* ServerStore::KindWord(ContentType kind) {
@@ -119,6 +153,15 @@ std::optional<fs::path> ServerStore::ContentFile(std::string_view kind, std::str
     if (!real || !RegularFileSize(*real)) return std::nullopt;
     return real;
 }
+
+int ServerStore::OpenContentFile(std::string_view kind, std::string_view id, std::string_view file) const {
+    if (!KindOf(kind) || !IsSafePathComponent(id)) return -1;
+    const char* name = file == "data" ? "data.txt" : file == "thumb" ? "thumb.txt" : nullptr;
+    if (!name) return -1;
+    return OpenBeneath(fs::path("content") / std::string(kind) / std::string(id) / name);
+}
+
+int ServerStore::OpenDatabase() const { return OpenBeneath("database.json"); }
 
 std::optional<fs::path> ServerStore::Database() const {
     const auto real = Inside(DatabaseFile());

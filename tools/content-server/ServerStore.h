@@ -41,16 +41,28 @@ public:
     // file, or one whose real path leaves the root.
     std::optional<std::filesystem::path> ContentFile(std::string_view kind, std::string_view id,
                                                      std::string_view file) const;
+    // The same file opened for reading (the caller closes it): one step that refuses, in
+    // the kernel, any path or link that leads out of the root. -1 when it cannot be had.
+    int OpenContentFile(std::string_view kind, std::string_view id, std::string_view file) const;
     // The database document's path when it exists inside the root.
     std::optional<std::filesystem::path> Database() const;
+    int OpenDatabase() const;
 
     static const char* KindWord(FbDatabase::ContentType kind);
     static std::optional<FbDatabase::ContentType> KindOf(std::string_view word);
     static std::optional<int64_t> ParseVersion(std::string_view text);
 
+    ~ServerStore();
+    ServerStore(const ServerStore&) = delete;
+    ServerStore& operator=(const ServerStore&) = delete;
+
 private:
     std::optional<std::filesystem::path> Inside(const std::filesystem::path& p) const;
+    // `relative` opened for reading beneath the root; -1 when missing, not a plain file,
+    // or outside.
+    int OpenBeneath(const std::filesystem::path& relative) const;
     std::filesystem::path _root;
+    int _rootFd = -1;  // the root folder, for opening beneath it
 };
 
 }  // namespace lv::cs

@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     serve->add_option("--data-port", so.dataPort, "HTTP port; 0 lets the system choose")->capture_default_str();
     serve->add_option("--discovery-bind", so.discoveryBind, "Address for the discovery datagrams")->capture_default_str();
     serve->add_option("--discovery-port", so.discoveryPort, "UDP port; 0 lets the system choose")->capture_default_str();
-    serve->add_option("--threads", so.threads, "Transfers served at once")->capture_default_str()->check(CLI::Range(2, 1024));
+    serve->add_option("--threads", so.threads, "HTTP worker threads (0: one per core, at most 8)")->capture_default_str()->check(CLI::Range(0, 64));
     serve->add_option("--rate-limit", so.rateLimit, "Bytes per second for each transfer (0: no limit)")->capture_default_str();
     serve->add_flag("--quiet", quiet, "No request log");
 

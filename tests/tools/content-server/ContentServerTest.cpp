@@ -17,10 +17,12 @@
 #include <mutex>
 #include <thread>
 
+#include "tools/content-server/RawHttp.h"
 #include "platform/fs/TempDir.h"
 
 using namespace lv;
 using namespace lv::cs;
+using namespace lv::test;
 namespace fs = std::filesystem;
 
 namespace {
@@ -28,41 +30,6 @@ namespace {
 void WriteFile(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << text;
-}
-
-// One request written exactly as given on a fresh connection; the whole answer back.
-std::string RawRequest(uint16_t port, const std::string& request) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    timeval tv{5, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return {};
-    }
-    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-    std::string answer;
-    char buf[65536];
-    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) answer.append(buf, static_cast<size_t>(n));
-    ::close(fd);
-    return answer;
-}
-
-std::string Get(uint16_t port, const std::string& target) {
-    return RawRequest(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
-}
-
-int StatusOf(const std::string& answer) {
-    if (answer.rfind("HTTP/1.1 ", 0) != 0) return 0;
-    return std::stoi(answer.substr(9, 3));
-}
-
-std::string BodyOf(const std::string& answer) {
-    const auto at = answer.find("\r\n\r\n");
-    return at == std::string::npos ? "" : answer.substr(at + 4);
 }
 
 class ContentServerTest : public ::testing::Test {
@@ -192,16 +159,19 @@ TEST_F(ContentServerTest, EveryRequestLogsOneEscapedLine) {
     Get(port, "/content/video/lake/data");
     Get(port, "/content/video/nothing/data");
     Get(port, "/evil%0d%0aforged%20line");
+    Get(port, "/raw\x1b[31mred");
     const auto lines = Log();
     std::vector<std::string> http;
     for (const auto& l : lines)
         if (l.find(" GET ") != std::string::npos) http.push_back(l);
-    ASSERT_EQ(http.size(), 4u) << fmt::format("{}", fmt::join(lines, "\n"));
+    ASSERT_EQ(http.size(), 5u) << fmt::format("{}", fmt::join(lines, "\n"));
     EXPECT_NE(http[0].find(R"(127.0.0.1 GET "/package" 200)"), std::string::npos) << http[0];
     EXPECT_NE(http[1].find(R"("/content/video/lake/data" 200 10 bytes)"), std::string::npos) << http[1];
     EXPECT_NE(http[2].find(" 404 "), std::string::npos) << http[2];
-    EXPECT_NE(http[3].find(R"("/evil\r\nforged line" 404)"), std::string::npos) << http[3];
-    for (const auto& l : lines) EXPECT_EQ(l.find_first_of("\r\n"), std::string::npos) << l;
+    // The target as sent, quoted and escaped: nothing in it can forge a line or colour a terminal.
+    EXPECT_NE(http[3].find(R"("/evil%0d%0aforged%20line" 404)"), std::string::npos) << http[3];
+    EXPECT_NE(http[4].find(R"("/raw\x1b[31mred" 404)"), std::string::npos) << http[4];
+    for (const auto& l : lines) EXPECT_EQ(l.find_first_of("\r\n\x1b"), std::string::npos) << l;
 }
 
 TEST_F(ContentServerTest, TheStatusPageListsItemsAndRecentHeadsetsEscaped) {
