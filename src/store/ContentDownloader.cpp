@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <filesystem>
 #include <optional>
@@ -15,7 +16,8 @@
 #include "platform/engine/Singleton.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/Paths.h"
-#include "store/DownloadHandlerFileCustom.h"
+#include "store/DownloadHandlerFileAsync.h"
+#include "store/StoreWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -127,8 +129,8 @@ int64_t InstalledVersion(const fs::path& dir) {
 }
 
 // Why a finished transfer cannot be installed, if it cannot.
-std::optional<DownloadFailure> CheckTransfer(const HttpRequest& request, const DownloadHandlerFileCustom& handler) {
-    if (handler.WriteFailed()) return DownloadFailure::Storage;
+std::optional<DownloadFailure> CheckTransfer(const HttpRequest& request, const DownloadHandlerFileAsync& handler) {
+    if (handler.WriteError()) return DownloadFailure::Storage;
     switch (request.Result()) {
         case HttpResult::Success: break;
         case HttpResult::ProtocolError: return DownloadFailure::HttpStatus;
@@ -139,52 +141,84 @@ std::optional<DownloadFailure> CheckTransfer(const HttpRequest& request, const D
     return std::nullopt;
 }
 
-// One GET into "part" of `dir`, then moved over the media file (`media`) or the thumbnail.
-// `failure` is set when it did not go into place; "part" is gone then.
+// Runs `job` on the store's disk worker after everything queued before it and waits (frame
+// by frame) for its answer; `*error` gets what it returned.
+Routine OnDiskWorker(std::function<std::error_code()> job, std::error_code* error) {
+    auto answer = std::make_shared<std::optional<std::error_code>>();
+    StoreWriter::Then(std::move(job), [answer](std::error_code ec) { *answer = ec; });
+    co_await Until([answer] { return answer->has_value(); });
+    *error = **answer;
+}
+
+// One GET into "part" of `dir` (the chunks written by the disk worker), then moved over the
+// media file (`media`) or the thumbnail. `failure` is set when it did not go into place;
+// "part" is gone then.
 Routine Transfer(HttpRequest::Ptr request, fs::path dir, bool media, Common::ProgressCallback progress,
                  std::optional<DownloadFailure>* failure) {
     const fs::path part = dir / kTempFile;
-    // A transfer abandoned with its routine (its host gone) leaves no "part" behind.
+    // A transfer abandoned with its routine (its host gone) leaves no "part" behind, and its
+    // move into place, if queued already, does not happen.
+    auto live = std::make_shared<std::atomic_bool>(true);
     struct Abandoned {
         const fs::path& part;
+        std::shared_ptr<std::atomic_bool> live;
         bool finished = false;
         ~Abandoned() {
+            if (finished) return;
+            *live = false;
             std::error_code ec;
-            if (!finished) fs::remove(part, ec);
+            fs::remove(part, ec);
         }
-    } abandoned{part};
-    auto handler = std::make_shared<DownloadHandlerFileCustom>(part.string());
+    } abandoned{part, live};
+    auto handler = std::make_shared<DownloadHandlerFileAsync>(part.string());
     co_await Common::Downloading(handler, request, std::move(progress), {});
-    abandoned.finished = true;
     *failure = CheckTransfer(*request, *handler);
     if (*failure) {
+        abandoned.finished = true;
         Log::Warning("download of {} failed ({}): {}", request->Url(), ToString(**failure),
                      request->Error().empty() ? "nothing installed" : request->Error());
         RemoveFile(part);
         co_return;
     }
     const fs::path target = media ? MigratedDataFile(dir) : dir / kThumbFile;
-    // The old version goes before any new file moves in and comes back last, so an update cut
-    // short reads as not installed instead of new media under the old version.
-    if (!RemoveDurably(dir / kVersionFile)) {
-        Log::Error("could not remove the version of {}; {} not moved into place", dir.string(), target.string());
-        RemoveFile(part);
-        *failure = DownloadFailure::Storage;
-        co_return;
-    }
-    if (const auto ec = MoveIntoPlace(part, target)) {
-        Log::Error("could not move {} into place: {}", target.string(), ec.message());
+    // On the worker, after the last chunk: the old version goes before any new file moves in
+    // and comes back last, so an update cut short reads as not installed instead of new media
+    // under the old version.
+    auto why = std::make_shared<std::string>();
+    std::error_code ec;
+    Routine finishing = OnDiskWorker(
+        [file = handler->File(), part, target, dir, live, why]() -> std::error_code {
+            if (!*live) return std::make_error_code(std::errc::operation_canceled);
+            if (const auto e = file->Error()) {
+                *why = "cannot write " + part.string();
+                return e;
+            }
+            if (!RemoveDurably(dir / kVersionFile)) {
+                *why = "could not remove the version of " + dir.string();
+                return std::make_error_code(std::errc::io_error);
+            }
+            *why = "could not move " + target.string() + " into place";
+            return MoveIntoPlace(part, target);
+        },
+        &ec);
+    co_await finishing;
+    abandoned.finished = true;
+    if (ec) {
+        Log::Error("{}: {}", *why, ec.message());
         RemoveFile(part);
         *failure = DownloadFailure::Storage;
     }
 }
 
-std::optional<DownloadFailure> WriteVersion(const fs::path& dir, int64_t version) {
-    if (const auto ec = WriteFileAtomic(dir / kVersionFile, std::to_string(version))) {
+// Writes "version" on the disk worker, after the files it vouches for.
+Routine WriteVersion(fs::path dir, int64_t version, std::optional<DownloadFailure>* failure) {
+    std::error_code ec;
+    Routine writing = OnDiskWorker([dir, version] { return WriteFileAtomic(dir / kVersionFile, std::to_string(version)); }, &ec);
+    co_await writing;
+    if (ec) {
         Log::Error("could not write the version of {}: {}", dir.string(), ec.message());
-        return DownloadFailure::Storage;
+        *failure = DownloadFailure::Storage;
     }
-    return std::nullopt;
 }
 
 // Why an item cannot be downloaded at all, if it cannot.
@@ -234,7 +268,7 @@ Routine CustomTransfer(FbDatabase::Content item, std::string mediaUrl, std::stri
     const BusyGuard guard{dir};
     co_await Transfer(HttpRequest::Get(mediaUrl), dir, true, progress, &failure);
     if (!failure) co_await Transfer(HttpRequest::Get(thumbnailUrl), dir, false, progress, &failure);
-    if (!failure) failure = WriteVersion(dir, version);
+    if (!failure) co_await WriteVersion(dir, version, &failure);
     if (failure && onFailed) onFailed(*failure);
 }
 
@@ -442,7 +476,10 @@ Routine ContentDownloader::RunDownload(std::shared_ptr<Download> d) {
         d->CurrentRequest.reset();
         if (failure) break;
     }
-    if (!failure) failure = WriteVersion(d->ItemPath, d->Content.Version);
+    if (!failure) {
+        co_await WriteVersion(d->ItemPath, d->Content.Version, &failure);
+        if (d->Ended) co_return;
+    }
     EndDownload(d);
     if (failure) d->OnFailed(*failure);
     else d->OnDone();

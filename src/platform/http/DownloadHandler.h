@@ -28,6 +28,9 @@ public:
     // Share of the body received, 0..1, when the handler counts it itself; nullopt lets the
     // request compute it from the announced length and the bytes it delivered.
     virtual std::optional<float> Progress() const { return std::nullopt; }
+    // Whether it takes more now. While it does not, the transfer pauses (the server is held
+    // back by the connection's own flow control) and resumes once it does.
+    virtual bool Ready() const { return true; }
 };
 
 // Keeps the body in memory.

@@ -17,10 +17,12 @@
 namespace lv {
 
 namespace {
-// Time one pump may spend moving data, so a fast download cannot stall a frame, yet
-// more than one buffer per transfer gets through each frame.
-constexpr auto kPumpBudget = std::chrono::milliseconds(4);
+// Time one pump may spend moving data, so a fast download cannot stall a frame (the frame
+// has other work too), yet more than one buffer per transfer gets through each frame.
+constexpr auto kPumpBudget = std::chrono::microseconds(2500);
 constexpr int kMaxPerformRounds = 64;
+// Body bytes one transfer takes in before they are handed to its handler.
+constexpr size_t kMaxPendingBytes = 1 << 20;
 constexpr long kBufferSize = 128 * 1024;
 
 // Engine::Reset drops the phase hook; the hook's last copy going away is our signal that
@@ -98,6 +100,13 @@ std::string_view Trim(std::string_view s) {
 size_t HttpClient::OnWrite(char* data, size_t size, size_t count, void* user) {
     auto* r = static_cast<HttpRequest*>(user);
     const size_t n = size * count;
+    // libcurl reads a fast socket many buffers deep in one go; holding it back once a
+    // pump's share has arrived keeps one transfer from filling a whole frame. It offers
+    // the same bytes again when the transfer goes on.
+    if (r->_pending.size() >= kMaxPendingBytes && n > 0) {
+        r->_paused = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
     r->_pending.insert(r->_pending.end(), reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + n);
     r->_lastActivity = std::chrono::steady_clock::now();
     return n;
@@ -230,6 +239,13 @@ void HttpClient::Pump() {
             if (callback) callback(*self);
         }
 
+    // Transfers held back for their handlers go on once these can take more.
+    for (HttpRequest* r : c.active)
+        if (r->_paused && r->_easy && r->_handler && r->_handler->Ready()) {
+            r->_paused = false;
+            curl_easy_pause(static_cast<CURL*>(r->_easy), CURLPAUSE_CONT);
+        }
+
     const auto start = std::chrono::steady_clock::now();
     for (int round = 0; round < kMaxPerformRounds && !c.active.empty(); ++round) {
         Perform();
@@ -256,6 +272,13 @@ void HttpClient::Pump() {
                 if (r._contentLength >= 0) r._handler->ReceiveContentLength(static_cast<uint64_t>(r._contentLength));
                 if (!owned()) continue;
             }
+            if (!r._pending.empty() && !r._handler->Ready()) {
+                if (!r._paused) {
+                    r._paused = true;
+                    curl_easy_pause(static_cast<CURL*>(r._easy), CURLPAUSE_RECV);
+                }
+                continue;  // delivered once the handler is ready again
+            }
             if (!r._pending.empty()) {
                 moved = true;
                 // Two buffers that keep their capacity: libcurl fills one while the handler
@@ -266,6 +289,11 @@ void HttpClient::Pump() {
                 r._downloaded += chunk.size();
                 const bool keep = r._handler->ReceiveData(chunk.data(), chunk.size());
                 chunk.clear();
+                // Held back for a full buffer: it may go on at once (the next round reads it).
+                if (keep && r._paused && r._easy && r._handler->Ready() && owned()) {
+                    r._paused = false;
+                    curl_easy_pause(static_cast<CURL*>(r._easy), CURLPAUSE_CONT);
+                }
                 if (r._result != HttpResult::InProgress) std::vector<uint8_t>().swap(chunk);
                 if (!owned()) continue;
                 if (!keep) {

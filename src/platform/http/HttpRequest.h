@@ -119,6 +119,7 @@ private:
     bool _lengthAnnounced = false;
     bool _headersDone = false;
     bool _curlDone = false;
+    bool _paused = false;  // held back while the handler is not ready
     int _curlCode = 0;
     std::chrono::steady_clock::time_point _lastActivity{};  // sent, or bytes last arrived
     std::string _errorBuffer;

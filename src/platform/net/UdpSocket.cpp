@@ -1,5 +1,6 @@
 #include "platform/net/UdpSocket.h"
 
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <netinet/in.h>
@@ -28,7 +29,10 @@ namespace {
 struct Worker {
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> guard{io.get_executor()};
-    std::thread thread{[this] { io.run(); }};
+    std::thread thread{[this] {
+        pthread_setname_np(pthread_self(), "network");
+        io.run();
+    }};
 };
 
 Worker& W() {
