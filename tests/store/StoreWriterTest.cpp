@@ -50,7 +50,7 @@ class StoreWriterDownload : public StoreFixture {
 protected:
     void SetUp() override {
         StoreFixture::SetUp();
-        server.server.Get("/big", [this](const httplib::Request&, httplib::Response& res) {
+        server.server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(3 << 20, 'n'), "application/octet-stream");
         });
         server.server.Get("/thumb", [](const httplib::Request&, httplib::Response& res) {
