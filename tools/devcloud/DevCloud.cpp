@@ -6,6 +6,7 @@
 #include "devcloud/Routes.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 #include <iostream>
 #include <stdexcept>
 
@@ -251,6 +252,13 @@ void DevCloud::HandleToken(const httplib::Request& req, httplib::Response& res) 
 DevCloudServer::DevCloudServer(DevCloud& cloud, const std::string& host, int port)
     : _server(std::make_unique<httplib::Server>()) {
     cloud.Mount(*_server);
+    // The library listens with a backlog of 5, so a burst of clients loses connection
+    // attempts (each retried only after a second); the backlog is raised once bound.
+    int listening = -1;
+    _server->set_socket_options([&listening](socket_t sock) {
+        httplib::default_socket_options(sock);
+        listening = sock;
+    });
     if (port == 0) {
         _port = _server->bind_to_any_port(host);
         if (_port <= 0) throw std::runtime_error("cannot bind " + host);
@@ -258,6 +266,7 @@ DevCloudServer::DevCloudServer(DevCloud& cloud, const std::string& host, int por
         if (!_server->bind_to_port(host, port)) throw std::runtime_error("cannot bind " + host + ":" + std::to_string(port));
         _port = port;
     }
+    if (listening >= 0) ::listen(listening, SOMAXCONN);
     // One request per connection: an idle kept-alive connection would hold Stop() for the
     // whole keep-alive time.
     _server->set_keep_alive_max_count(1);
