@@ -6,6 +6,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -46,13 +47,23 @@ Loopback& Net() {
 
 void Send(std::string_view bytes) {
     Loopback& n = Net();
-    LV_FUZZ_CHECK(::sendto(n.fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&n.to), sizeof n.to) ==
-                  static_cast<ssize_t>(bytes.size()));
+    ssize_t sent = -1;
+    for (int tries = 0; tries < 100 && sent < 0; ++tries) {
+        sent = ::sendto(n.fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&n.to), sizeof n.to);
+        if (sent < 0 && errno != EINTR) break;
+    }
+    LV_FUZZ_CHECK(sent == static_cast<ssize_t>(bytes.size()));
 }
 
 std::string Receive() {
     char buffer[4096];
-    const ssize_t got = ::recv(Net().fd, buffer, sizeof buffer, 0);
+    ssize_t got = -1;
+    // libFuzzer's timer signal interrupts the wait; a few retries, each bounded by the
+    // socket's receive time-out.
+    for (int tries = 0; tries < 100 && got < 0; ++tries) {
+        got = ::recv(Net().fd, buffer, sizeof buffer, 0);
+        if (got < 0 && errno != EINTR) break;
+    }
     LV_FUZZ_CHECK(got >= 0);  // the responder still answers
     return std::string(buffer, static_cast<size_t>(got));
 }
