@@ -1,12 +1,14 @@
 #pragma once
-// Pixels in memory (RGBA8, rows top to bottom). The renderer uploads a texture when its
-// version changes; everything else only reads or replaces the pixels.
+// Pixels in memory (RGBA8, rows top to bottom), or the YUV planes of a video picture. The
+// renderer uploads a texture when its version changes; everything else only reads or
+// replaces the pixels.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/image/PicturePlanes.h"
 #include "platform/image/PixelBuffer.h"
 
 namespace lv {
@@ -15,6 +17,9 @@ struct Texture {
     int width = 0;
     int height = 0;
     PixelBuffer rgba;
+    // When set, the pixels are these planes (width × height is the picture's size) and
+    // rgba stays empty.
+    std::shared_ptr<const PicturePlanes> planes;
     std::string name;
     uint64_t version = 1;     // bump after changing the pixels
     uint32_t gpuHandle = 0;   // owned by the renderer

@@ -1,16 +1,20 @@
 #pragma once
-// MediaPlayer over FFmpeg. One demuxing thread, one decoding thread per stream and one
-// that converts pictures to RGBA with swscale; sound is resampled with swresample into
-// the mixer. Closing stops and joins them all; no callback runs after it. The clock follows the sound on a device, the wall clock without sound, and the
-// app's simulated clock in headless runs.
-#include <chrono>
+// MediaPlayer over FFmpeg. The media itself is a MediaSession (demuxer, packet queues,
+// video and audio pipelines on their own threads); the player keeps the main-thread state
+// machine (opening, playing, seeking, the end, looping), the clock chosen when the media
+// opens, the picture shown and the events. Closing stops and joins every thread; no
+// callback runs after it.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "platform/engine/BusyGate.h"
+#include "platform/media/MediaClock.h"
 #include "platform/media/MediaPlayer.h"
 
 namespace lv {
+
+class AudioSource;
+class MediaSession;
 
 class FfmpegPlayer final : public MediaPlayer {
 public:
@@ -39,43 +43,46 @@ public:
     int VideoWidth() const override { return _width; }
     int VideoHeight() const override { return _height; }
     MediaStats Stats() const override;
+    // The kind of clock the open media follows (Auto while none is open).
+    MediaClockKind ClockKind() const { return _clock ? _clock->Kind() : MediaClockKind::Auto; }
 
     void MediaUpdate(float deltaTime) override;
-
-    struct Session;  // the worker threads and what they share
+    bool Busy() const override;
 
 private:
     enum class SeekKind { Precise, Fast, Silent };
+    void OnOpened();
     void StartSeek(double seconds, SeekKind kind);
     void FinishSeek(double landedAt);
     void StartPlaying();
-    void Present();
+    void FollowLoops();
     void CheckEnd();
-    void Rebase();
-    void SetAudioActive();
+    void Present();
+    void UpdateAudible();
+    bool Simulated() const { return _clock && _clock->Kind() == MediaClockKind::Simulated; }
     void Raise(MediaEvent e, int code = 0);
     void FlushEvents();
     void ResetState();
-    bool WorkersBehind() const;
 
-    std::unique_ptr<Session> _session;
+    std::unique_ptr<MediaSession> _session;
+    std::unique_ptr<MediaClock> _clock;
+    AudioSource* _mixing = nullptr;  // the session's sound, while registered with the mixer
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     std::vector<std::pair<MediaEvent, int>> _pending;
     uint64_t _generation = 0;  // bumped by every open and close
+    int _serial = 0;           // bumped by every seek
 
     bool _opened = false, _failed = false, _playing = false, _finished = false;
     bool _seeking = false, _seekSilent = false, _seekFast = false;
-    bool _hasVideo = false, _hasAudio = false, _network = false, _audioClock = false;
+    bool _hasVideo = false, _hasAudio = false, _network = false;
     bool _frameShown = false, _firstFrameRaised = false;
     int _width = 0, _height = 0;
-    double _duration = 0;  // seconds, 0 when unknown
-    double _clock = 0;     // seconds on the media's timeline (grows across loops)
-    double _loopBase = 0;  // timeline time of the current loop's start
+    double _duration = 0;       // seconds, 0 when unknown
+    double _frameDuration = 1.0 / 30.0;
+    double _loopBase = 0;       // timeline time of the current round's start
     double _seekTarget = 0, _seekDelayLeft = 0;
-    std::chrono::steady_clock::time_point _wallBase{};
-    double _wallAt = 0;
+    float _lastDelta = 0;
     MediaStats _stats;
-    BusyGate::Source _busy;
 };
 
 }  // namespace lv

@@ -35,7 +35,7 @@ const char* MediaEventName(MediaEvent e);
 enum class StereoPacking { None, TopBottom, LeftRight };
 
 struct MediaStats {
-    uint64_t framesDecoded = 0;    // pictures decoded and converted
+    uint64_t framesDecoded = 0;    // pictures decoded (and converted, where they needed it)
     uint64_t framesPresented = 0;  // pictures that reached the texture
     uint64_t framesDropped = 0;    // pictures skipped (late, or replaced before shown)
     uint64_t framesLate = 0;       // pictures shown more than a frame after their time
@@ -85,8 +85,9 @@ public:
     virtual int VideoHeight() const = 0;
     virtual MediaStats Stats() const = 0;
 
-    // The current picture. The same texture object for the player's whole life; empty
-    // (Empty() true) until the first picture of an opened media arrives.
+    // The current picture, as its YUV planes (Texture::planes). The same texture object for
+    // the player's whole life; empty (Empty() true) until the first picture of an opened
+    // media arrives.
     const TexturePtr& Texture() const { return _texture; }
 
     // Settings that apply to the current media and to every media opened later.

@@ -18,6 +18,8 @@ struct State {
     int decoderThreads = 2;
     bool skipLate = true;
     double seekSeconds = 0;
+    MediaClockKind clock = MediaClockKind::Auto;
+    std::function<double()> wallClock;
     // Clients in registration order; a removed one leaves a hole until the next pass.
     std::vector<MediaClient*> clients;
     bool updating = false;
@@ -43,6 +45,16 @@ void MediaSystem::SetSkipLatePictures(bool skip) { S().skipLate = skip; }
 bool MediaSystem::SkipLatePictures() { return S().skipLate; }
 void MediaSystem::SetSimulatedSeekSeconds(double seconds) { S().seekSeconds = std::max(0.0, seconds); }
 double MediaSystem::SimulatedSeekSeconds() { return S().seekSeconds; }
+void MediaSystem::SetClock(MediaClockKind kind) { S().clock = kind; }
+MediaClockKind MediaSystem::Clock() { return S().clock; }
+void MediaSystem::SetWallClockSource(std::function<double()> seconds) { S().wallClock = std::move(seconds); }
+const std::function<double()>& MediaSystem::WallClockSource() { return S().wallClock; }
+
+bool MediaSystem::Busy() {
+    for (const MediaClient* c : S().clients)
+        if (c && c->Busy()) return true;
+    return false;
+}
 
 // Engine::Reset drops every phase hook and sets the frame count to zero, so the pump
 // counts as registered only when it ran in this frame or the one before, or was

@@ -1,9 +1,13 @@
 #pragma once
 // Settings shared by every player, sound source and the microphone, and the per-frame
 // pump that delivers their events on the main thread.
+#include <functional>
 #include <string>
 
 namespace lv {
+
+// What a player's clock follows (see MediaClock).
+enum class MediaClockKind { Auto, Simulated, Wall, AudioMaster };
 
 class MediaSystem {
 public:
@@ -38,6 +42,21 @@ public:
     static void SetSimulatedSeekSeconds(double seconds);
     static double SimulatedSeekSeconds();
 
+    // The clock media opened from now on follow. Auto (the default): simulated when
+    // headless, else the sound when a device plays it, else the wall clock. Tests pick the
+    // others to exercise them headless (the pump then paces the sound).
+    static void SetClock(MediaClockKind kind);
+    static MediaClockKind Clock();
+    // The real clock, in seconds, that wall clocks read (null: steady_clock). Tests pass
+    // their own to step it.
+    static void SetWallClockSource(std::function<double()> seconds);
+    static const std::function<double()>& WallClockSource();
+
+    // True while a player, source or the microphone is working on something the next
+    // frame shows or plays (opening, a seek landing, pictures or sound not decoded yet).
+    // Headless runs wait for it before the simulated clock moves on.
+    static bool Busy();
+
     // Makes sure the per-frame pump is registered with the engine (again after
     // Engine::Reset). Players, sources and the microphone call it themselves.
     static void EnsurePump();
@@ -61,6 +80,8 @@ public:
     MediaClient(const MediaClient&) = delete;
     MediaClient& operator=(const MediaClient&) = delete;
     virtual void MediaUpdate(float deltaTime) = 0;
+    // See MediaSystem::Busy.
+    virtual bool Busy() const { return false; }
 };
 
 }  // namespace lv

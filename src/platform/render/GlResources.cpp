@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/engine/Log.h"
+#include "platform/render/VideoTextures.h"
 
 namespace lv {
 
@@ -70,6 +71,12 @@ void ShaderProgram::Destroy() {
     _id = 0;
 }
 
+TextureUploads::TextureUploads() : _video(std::make_unique<VideoTextures>()) {}
+
+TextureUploads::~TextureUploads() { Clear(); }
+
+size_t TextureUploads::Count() const { return _live.size() + _video->Count(); }
+
 GLuint TextureUploads::White() {
     if (!_white) {
         const uint8_t px[4] = {255, 255, 255, 255};
@@ -83,6 +90,10 @@ GLuint TextureUploads::White() {
 
 GLuint TextureUploads::Get(const TexturePtr& t) {
     if (!t || t->Empty()) return White();
+    if (t->planes) {
+        const GLuint rgba = _video->Rgba(t);
+        return rgba ? rgba : White();
+    }
     const size_t expected = static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4;
     if (t->rgba.size() < expected) {
         // A texture whose pixels do not match its size would make GL read past the buffer.
@@ -127,6 +138,7 @@ GLuint TextureUploads::Get(const TexturePtr& t) {
 }
 
 void TextureUploads::Sweep() {
+    _video->Sweep();
     std::vector<GLuint> dead;
     for (auto& [id, weak] : _live)
         if (weak.expired()) dead.push_back(id);
@@ -137,6 +149,7 @@ void TextureUploads::Sweep() {
 }
 
 void TextureUploads::Clear() {
+    _video->Clear();
     for (auto& [id, weak] : _live) {
         if (auto t = weak.lock()) {
             t->gpuHandle = 0;

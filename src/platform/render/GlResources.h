@@ -24,22 +24,28 @@ private:
     GLuint _id = 0;
 };
 
+class VideoTextures;
+
 // GL copies of lv::Texture. A texture is (re)uploaded when its version moves; copies of
-// textures that no one holds any more are deleted by Sweep.
+// textures that no one holds any more are deleted by Sweep. Pictures kept as YUV planes
+// go through Video().
 class TextureUploads {
 public:
-    ~TextureUploads() { Clear(); }
-    // The GL name for the texture (the white texture for null, empty or malformed ones).
+    TextureUploads();
+    ~TextureUploads();
+    // The GL name for the texture as RGBA (the white texture for null, empty or malformed ones).
     GLuint Get(const TexturePtr& texture);
+    VideoTextures& Video() { return *_video; }
     GLuint White();
     void Sweep();
     // Deletes every copy and forgets the handles stored in the live textures.
     void Clear();
-    size_t Count() const { return _live.size(); }
+    size_t Count() const;
     uint64_t UploadCount() const { return _uploads; }
 
 private:
     std::unordered_map<GLuint, std::weak_ptr<Texture>> _live;
+    std::unique_ptr<VideoTextures> _video;
     GLuint _white = 0;
     uint64_t _uploads = 0;
 };

@@ -16,6 +16,7 @@
 #include "platform/render/SceneRenderers.h"
 #include "platform/render/TextLayout.h"
 #include "platform/render/UiGeometry.h"
+#include "platform/render/VideoTextures.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -151,11 +152,17 @@ void main() {
 }
 )";
 
-const char* kMeshFragment = R"(#version 330 core
+// Material A of the planar variant is a video picture's YUV planes (VideoTextures).
+const char* kMeshFragment = R"(
 in vec3 vLocal;
 in vec2 vUv;
 uniform sampler2D uTexA;
 uniform sampler2D uTexB;
+#ifdef PLANAR_A
+uniform sampler2D uTexAU;
+uniform sampler2D uTexAV;
+uniform vec4 uToRgbA[3];
+#endif
 uniform vec4 uColorA;
 uniform vec4 uColorB;
 uniform vec4 uRectA;
@@ -166,6 +173,13 @@ out vec4 fragColor;
 const float PI = 3.14159265359;
 vec4 Sample(sampler2D tex, vec4 rect, vec2 uv, vec2 dx, vec2 dy) {
     return textureGrad(tex, rect.xy + uv * rect.zw, dx * rect.zw, dy * rect.zw);
+}
+vec4 SampleA(vec2 uv, vec2 dx, vec2 dy) {
+#ifdef PLANAR_A
+    return SamplePlanes(uTexA, uTexAU, uTexAV, uToRgbA, uRectA.xy + uv * uRectA.zw, dx * uRectA.zw, dy * uRectA.zw);
+#else
+    return Sample(uTexA, uRectA, uv, dx, dy);
+#endif
 }
 void main() {
     vec2 uv = vUv;
@@ -181,7 +195,7 @@ void main() {
         dx = vec2(useShifted ? dx2 : dx1, dFdx(uv.y));
         dy = vec2(useShifted ? dy2 : dy1, dFdy(uv.y));
     }
-    vec4 a = Sample(uTexA, uRectA, uv, dx, dy) * uColorA;
+    vec4 a = SampleA(uv, dx, dy) * uColorA;
     vec4 b = uBlend > 0.0 ? Sample(uTexB, uRectB, uv, dx, dy) * uColorB : a;
     fragColor = mix(a, b, uBlend);
 }
@@ -197,7 +211,7 @@ struct State {
     const FontAtlas* font = nullptr;
     std::unique_ptr<FontAtlas> ownFont;
     GLuint fontTexture = 0;
-    ShaderProgram ui[ui_program::kCount], mesh;  // by UiProgram (radial last)
+    ShaderProgram ui[ui_program::kCount], mesh, meshPlanar;  // ui by UiProgram (radial last)
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
     size_t iboQuads = 0;
     MeshBuffers sphere, plane;
@@ -281,7 +295,10 @@ bool CreateGl(State& s, std::string& why) {
         if (!s.ui[i].Build(variant(defines.c_str(), kUiVertex).c_str(), variant(defines.c_str(), kUiFragment).c_str(), why))
             return false;
     }
-    if (!s.mesh.Build(kMeshVertex, kMeshFragment, why))
+    const std::string mesh = std::string("#version 330 core\n") + VideoTextures::SampleGlsl() + kMeshFragment;
+    const std::string meshPlanar =
+        std::string("#version 330 core\n#define PLANAR_A 1\n") + VideoTextures::SampleGlsl() + kMeshFragment;
+    if (!s.mesh.Build(kMeshVertex, mesh.c_str(), why) || !s.meshPlanar.Build(kMeshVertex, meshPlanar.c_str(), why))
         return false;
     glGenVertexArrays(1, &s.uiVao);
     glBindVertexArray(s.uiVao);
@@ -322,6 +339,7 @@ void DestroyGl(State& s) {
     s.target.Destroy();
     for (ShaderProgram& p : s.ui) p.Destroy();
     s.mesh.Destroy();
+    s.meshPlanar.Destroy();
     if (s.uiVao) glDeleteVertexArrays(1, &s.uiVao);
     if (s.uiVbo) glDeleteBuffers(1, &s.uiVbo);
     if (s.uiIbo) glDeleteBuffers(1, &s.uiIbo);
@@ -397,12 +415,16 @@ void DrawGeometry(State& s, const Mat4& mvp) {
     glBindVertexArray(0);
 }
 
-void SetMaterial(State& s, const char* tex, const char* color, const char* rect, int unit, const Material& m) {
-    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-    glBindTexture(GL_TEXTURE_2D, s.textures.Get(m.texture));
-    glUniform1i(s.mesh.Loc(tex), unit);
-    glUniform4f(s.mesh.Loc(color), m.color.r, m.color.g, m.color.b, m.color.a);
-    glUniform4f(s.mesh.Loc(rect), m.uvRect.x, m.uvRect.y, m.uvRect.width, m.uvRect.height);
+// With `planar` the texture's planes are already bound to units `unit` to `unit` + 2.
+void SetMaterial(State& s, const ShaderProgram& p, const char* tex, const char* color, const char* rect, int unit,
+                 const Material& m, bool planar = false) {
+    if (!planar) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        glBindTexture(GL_TEXTURE_2D, s.textures.Get(m.texture));
+    }
+    glUniform1i(p.Loc(tex), unit);
+    glUniform4f(p.Loc(color), m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform4f(p.Loc(rect), m.uvRect.x, m.uvRect.y, m.uvRect.width, m.uvRect.height);
 }
 
 void DrawMeshes(State& s, const Camera& cam, const Mat4& viewProj) {
@@ -420,7 +442,6 @@ void DrawMeshes(State& s, const Camera& cam, const Mat4& viewProj) {
     }
     // Back to front: the video sphere, then the screen, then the shells close around the viewer.
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.key > b.key; });
-    s.mesh.Use();
     for (const Item& it : items) {
         const Object* o = it.mesh->GetObject();
         Mat4 model = Mat4::TRS(o->Position(), o->Rotation(), o->LossyScale());
@@ -445,12 +466,24 @@ void DrawMeshes(State& s, const Camera& cam, const Mat4& viewProj) {
         } else {
             continue;
         }
+        // A video picture on the sphere or the screen is sampled from its planes.
+        PicturePlanes::Conversion toRgb{};
+        const bool planar = VideoTextures::IsPlanar(a->texture) && s.textures.Video().Bind(a->texture, 0, toRgb);
+        const ShaderProgram& p = planar ? s.meshPlanar : s.mesh;
+        p.Use();
         const Mat4 mvp = viewProj * model;
-        glUniformMatrix4fv(s.mesh.Loc("uMvp"), 1, GL_FALSE, mvp.m);
-        glUniform1i(s.mesh.Loc("uEquirect"), equirect);
-        glUniform1f(s.mesh.Loc("uBlend"), blend);
-        SetMaterial(s, "uTexA", "uColorA", "uRectA", 0, *a);
-        SetMaterial(s, "uTexB", "uColorB", "uRectB", 1, *b);
+        glUniformMatrix4fv(p.Loc("uMvp"), 1, GL_FALSE, mvp.m);
+        glUniform1i(p.Loc("uEquirect"), equirect);
+        glUniform1f(p.Loc("uBlend"), blend);
+        SetMaterial(s, p, "uTexA", "uColorA", "uRectA", 0, *a, planar);
+        if (planar) {
+            glUniform1i(p.Loc("uTexAU"), 1);
+            glUniform1i(p.Loc("uTexAV"), 2);
+            glUniform4fv(p.Loc("uToRgbA"), 3, toRgb.data());
+        }
+        // B is only sampled while blending (a video picture would be converted for nothing).
+        static const Material unused;
+        SetMaterial(s, p, "uTexB", "uColorB", "uRectB", 3, blend > 0 ? *b : unused);
         glBindVertexArray(buf->vao);
         glDrawElements(GL_TRIANGLES, buf->indexCount, GL_UNSIGNED_INT, nullptr);
         ++s.stats.drawCalls;

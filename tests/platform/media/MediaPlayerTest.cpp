@@ -43,7 +43,10 @@ TEST_F(MediaPlayerTest, OpensPausedWithTheFilesDurationSizeAndStreams) {
             ASSERT_TRUE(RunUntilReal([&] { return !p->Texture()->Empty(); }));
             EXPECT_EQ(p->Texture()->width, p->VideoWidth());
             EXPECT_EQ(p->Texture()->height, p->VideoHeight());
-            EXPECT_EQ(p->Texture()->rgba.size(), size_t(p->VideoWidth()) * p->VideoHeight() * 4);
+            ASSERT_TRUE(p->Texture()->planes);
+            EXPECT_TRUE(p->Texture()->planes->Valid());
+            EXPECT_EQ(p->Texture()->planes->width, p->VideoWidth());
+            EXPECT_EQ(p->Texture()->planes->height, p->VideoHeight());
             EXPECT_EQ(log.Count(MediaEvent::FirstFrameReady), 1);
         }
         EXPECT_DOUBLE_EQ(p->CurrentTimeMs(), 0.0);
@@ -68,7 +71,10 @@ TEST_F(MediaPlayerTest, WidePicturesAreScaledDownToTheTextureLimit) {
             EXPECT_NEAR(t.height, double(h) * limit / w, 2.0);  // aspect kept, even size
             EXPECT_EQ(t.height % 2, 0);
         }
-        EXPECT_EQ(t.rgba.size(), size_t(t.width) * t.height * 4);
+        ASSERT_TRUE(t.planes);
+        EXPECT_TRUE(t.planes->Valid());
+        EXPECT_EQ(t.planes->width, t.width);
+        EXPECT_EQ(t.planes->height, t.height);
     }
     MediaSystem::SetMaxVideoWidth(2048);
 }
@@ -189,7 +195,7 @@ TEST_F(MediaPlayerTest, SimulatedSeekTimeHoldsTheClockUntilTheSeekCompletes) {
 }
 
 // Frame n of the ramp is grey 16 + 2n.
-double RampFrameOf(const Texture& t) { return t.rgba.empty() ? -1 : (t.rgba[0] - 16.0) / 2.0; }
+double RampFrameOf(const Texture& t) { return t.planes ? (t.planes->RgbAt(0, 0)[0] - 16.0) / 2.0 : -1; }
 
 TEST_F(MediaPlayerTest, SeekShowsThePictureAtTheTarget) {
     LV_MEDIA_FILE(path, MediaKind::LumaRamp);
