@@ -91,7 +91,8 @@ void FfmpegPlayer::OnOpened() {
         _mixing = s.Audio();
         AudioMixer::Register(_mixing);  // opens the device the first time
     }
-    _clock = MediaClock::Make(MediaSystem::Clock(), s.Audio(), MediaSystem::WallClockSource());
+    _clock = MediaClock::Make(MediaSystem::Clock(), s.Audio() ? &s.Audio()->Samples() : nullptr,
+                              MediaSystem::WallClockSource());
     Raise(MediaEvent::MetaDataReady);
     Raise(MediaEvent::ReadyToPlay);
     if (_autoStart) StartPlaying();

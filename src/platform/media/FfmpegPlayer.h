@@ -43,8 +43,7 @@ public:
     int VideoWidth() const override { return _width; }
     int VideoHeight() const override { return _height; }
     MediaStats Stats() const override;
-    // The kind of clock the open media follows (Auto while none is open).
-    MediaClockKind ClockKind() const { return _clock ? _clock->Kind() : MediaClockKind::Auto; }
+    MediaClockKind ClockKind() const override { return _clock ? _clock->Kind() : MediaClockKind::Auto; }
 
     void MediaUpdate(float deltaTime) override;
     bool Busy() const override;

@@ -9,7 +9,7 @@
 
 namespace lv {
 
-std::unique_ptr<MediaClock> MediaClock::Make(MediaClockKind kind, const AudioPipeline* audio,
+std::unique_ptr<MediaClock> MediaClock::Make(MediaClockKind kind, const SampleQueue* sound,
                                              std::function<double()> wallSeconds) {
     if (!wallSeconds)
         wallSeconds = [] {
@@ -17,12 +17,12 @@ std::unique_ptr<MediaClock> MediaClock::Make(MediaClockKind kind, const AudioPip
         };
     if (kind == MediaClockKind::Auto) {
         if (MediaSystem::Headless()) kind = MediaClockKind::Simulated;
-        else kind = audio && AudioMixer::HasDevice() ? MediaClockKind::AudioMaster : MediaClockKind::Wall;
+        else kind = sound && AudioMixer::HasDevice() ? MediaClockKind::AudioMaster : MediaClockKind::Wall;
     }
     switch (kind) {
         case MediaClockKind::Simulated: return std::make_unique<SimulatedClock>();
         case MediaClockKind::AudioMaster:
-            if (audio) return std::make_unique<AudioMasterClock>(*audio, std::move(wallSeconds));
+            if (sound) return std::make_unique<AudioMasterClock>(*sound, std::move(wallSeconds));
             break;
         case MediaClockKind::Wall:
         case MediaClockKind::Auto: break;

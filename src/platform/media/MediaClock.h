@@ -13,7 +13,7 @@
 
 namespace lv {
 
-class AudioPipeline;
+class SampleQueue;
 
 class MediaClock {
 public:
@@ -34,11 +34,11 @@ public:
     // Once per frame while nothing else moves the position (not while seeking).
     virtual void Tick(const Frame& frame) = 0;
 
-    // The clock for a media (`audio`: its sound, null when it has none). Auto picks the
+    // The clock for a media (`sound`: its sound on the way to the mixer, null when it has none). Auto picks the
     // simulated clock when headless, else the sound when a device plays it, else the wall.
     // AudioMaster without sound falls back to the wall. `wallSeconds` is the real clock
     // (null: steady_clock).
-    static std::unique_ptr<MediaClock> Make(MediaClockKind kind, const AudioPipeline* audio,
+    static std::unique_ptr<MediaClock> Make(MediaClockKind kind, const SampleQueue* sound,
                                             std::function<double()> wallSeconds);
 
 protected:

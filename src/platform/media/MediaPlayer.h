@@ -84,6 +84,8 @@ public:
     virtual int VideoWidth() const = 0;   // decoded size
     virtual int VideoHeight() const = 0;
     virtual MediaStats Stats() const = 0;
+    // The clock the open media follows (chosen when it opened; Auto while none is).
+    virtual MediaClockKind ClockKind() const = 0;
 
     // The current picture, as its YUV planes (Texture::planes). The same texture object for
     // the player's whole life; empty (Empty() true) until the first picture of an opened

@@ -45,6 +45,7 @@ VideoPipeline::VideoPipeline(AVCodecContext* decoder, const AVStream* stream, do
 
 VideoPipeline::~VideoPipeline() {
     Stop();
+    av_frame_free(&_lastSkipped);
     sws_freeContext(_sws);
     av_buffer_pool_uninit(&_pool);  // freed once the last picture made from it goes
 }
@@ -59,6 +60,7 @@ void VideoPipeline::OutputSize(int width, int height, int maxWidth, int& outWidt
 }
 
 void VideoPipeline::Restart(const MediaPacket& flush) {
+    if (_lastSkipped) av_frame_unref(_lastSkipped);
     _dropBefore = flush.dropBefore;
     _firstOfSerial = true;
     _lateInARow = 0;
@@ -71,10 +73,30 @@ bool VideoPipeline::Deliver(AVFrame* frame) {
         _lateInARow < kMaxLateInARow) {
         ++_lateInARow;
         ++_skipped;
+        // The last picture of the media is shown however late it is (Ended).
+        if (_lastSkipped || (_lastSkipped = av_frame_alloc())) {
+            av_frame_unref(_lastSkipped);
+            if (av_frame_ref(_lastSkipped, frame) < 0) av_frame_unref(_lastSkipped);
+        }
         return true;
     }
     _lateInARow = 0;
     _firstOfSerial = false;
+    if (_lastSkipped) av_frame_unref(_lastSkipped);
+    return Emit(frame, t);
+}
+
+void VideoPipeline::Ended(int serial) {
+    if (_lastSkipped && _lastSkipped->buf[0]) {
+        const double t = Timeline(_lastSkipped->best_effort_timestamp);
+        const bool pushed = Emit(_lastSkipped, t);
+        av_frame_unref(_lastSkipped);
+        if (pushed) --_skipped;
+    }
+    _pictures.MarkEnd(serial);
+}
+
+bool VideoPipeline::Emit(AVFrame* frame, double t) {
     int w = 0, h = 0;
     OutputSize(frame->width, frame->height, _options.maxWidth, w, h);
     std::shared_ptr<const PicturePlanes> planes;

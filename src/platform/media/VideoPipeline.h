@@ -42,8 +42,9 @@ public:
 private:
     bool Deliver(AVFrame* frame) override;
     void Restart(const MediaPacket& flush) override;
-    void Ended(int serial) override { _pictures.MarkEnd(serial); }
+    void Ended(int serial) override;
     void AbortOutput() override { _pictures.Abort(); }
+    bool Emit(AVFrame* frame, double pts);
     std::shared_ptr<const PicturePlanes> Convert(const AVFrame* frame, int width, int height);
 
     const Options _options;
@@ -52,6 +53,7 @@ private:
     double _dropBefore = 0;
     bool _firstOfSerial = true;
     int _lateInARow = 0;
+    AVFrame* _lastSkipped = nullptr;  // shown at the end if nothing came after it
     SwsContext* _sws = nullptr;
     AVBufferPool* _pool = nullptr;
     int _poolSize = 0;

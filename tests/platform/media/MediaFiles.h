@@ -22,6 +22,23 @@ enum class MediaKind {
 
 inline bool HaveFfmpeg() { return std::system("ffmpeg -hide_banner -version >/dev/null 2>&1") == 0; }
 
+// A file made once into the build folder by `ffmpeg ARGS FILE`; "" when it cannot be made.
+inline std::string MadeWithFfmpeg(const std::string& name, const std::string& args) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(LV_BINARY_DIR) / "media-test-files";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    const fs::path target = dir / name;
+    if (fs::exists(target)) return target.string();
+    if (!HaveFfmpeg()) return {};
+    // Test processes run in parallel: write aside, then rename into place.
+    const fs::path part = dir / (name + ".part" + std::to_string(::getpid()) + fs::path(name).extension().string());
+    const std::string cmd = "ffmpeg -hide_banner -loglevel error -nostdin -y " + args + " '" + part.string() + "'";
+    if (std::system(cmd.c_str()) != 0) return {};
+    fs::rename(part, target, ec);
+    return ec ? std::string() : target.string();
+}
+
 // Path of a file of that kind, or "" when it cannot be had.
 inline std::string MediaFile(MediaKind kind) {
     namespace fs = std::filesystem;
@@ -55,15 +72,7 @@ inline std::string MediaFile(MediaKind kind) {
             return p.string();
         }
     }
-    const fs::path target = dir / name;
-    if (fs::exists(target)) return target.string();
-    if (!HaveFfmpeg()) return {};
-    // Test processes run in parallel: write aside, then rename into place.
-    const fs::path part = dir / (std::string(name) + ".part" + std::to_string(::getpid()));
-    const std::string cmd = "ffmpeg -hide_banner -loglevel error -nostdin -y " + args + " '" + part.string() + "'";
-    if (std::system(cmd.c_str()) != 0) return {};
-    fs::rename(part, target, ec);
-    return ec ? std::string() : target.string();
+    return MadeWithFfmpeg(name, args);
 }
 
 // Duration in milliseconds as ffprobe reads it; negative when ffprobe is missing.

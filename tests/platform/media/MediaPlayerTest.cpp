@@ -423,3 +423,37 @@ TEST_F(MediaPlayerTest, KeepsRunningAfterAnEngineReset) {
 }
 
 }  // namespace
+
+namespace {
+
+// One colour coded in the ways videos come: every picture shows it again, whether its
+// planes are taken as they are or converted first.
+TEST_F(MediaPlayerTest, PicturesKeepTheirColourInEveryCodingAndRange) {
+    const std::array<int, 3> want{200, 100, 50};
+    const std::string source = "-f lavfi -i color=c=0xC86432:s=64x32:r=30:d=0.2 -vf format=rgb24,";
+    struct Case { const char* name; std::string args; };
+    const Case cases[] = {
+        {"h264-420-bt601.mp4", source + "scale=out_color_matrix=bt601:out_range=tv,format=yuv420p -c:v libx264 -qp 0 -f mp4"},
+        {"h264-420-bt709.mp4", source + "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p -colorspace bt709 "
+                                        "-c:v libx264 -qp 0 -f mp4"},
+        {"h264-444.mp4", source + "scale=out_color_matrix=bt601:out_range=tv,format=yuv444p -c:v libx264 -qp 0 -f mp4"},
+        {"mjpeg-full.avi", source + "scale=out_color_matrix=bt601:out_range=pc,format=yuvj420p -c:v mjpeg -q:v 1 -f avi"},
+        {"ffv1-10bit.mkv", source + "scale=out_color_matrix=bt601:out_range=tv,format=yuv420p10le -c:v ffv1 -f matroska"},
+        {"png-rgb.mkv", "-f lavfi -i color=c=0xC86432:s=64x32:r=30:d=0.2 -vf format=rgb24 -c:v png -f matroska"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = MadeWithFfmpeg(c.name, c.args);
+        if (path.empty()) GTEST_SKIP() << "cannot make " << c.name << " (ffmpeg missing?)";
+        auto p = MediaPlayer::Create();
+        ASSERT_TRUE(OpenPaused(*p, path)) << p->LastError();
+        ASSERT_TRUE(RunUntilReal([&] { return p->Texture()->planes != nullptr; }));
+        const auto& planes = *p->Texture()->planes;
+        EXPECT_EQ(planes.width, 64);
+        EXPECT_EQ(planes.height, 32);
+        const auto rgb = planes.RgbAt(32, 16);
+        for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(rgb[i], want[i], 4) << "channel " << i;
+    }
+}
+
+}  // namespace

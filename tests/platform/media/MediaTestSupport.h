@@ -28,8 +28,14 @@ protected:
         MediaSystem::SetSkipLatePictures(true);
         MediaSystem::SetMaxVideoWidth(2048);
         MediaSystem::SetMediaFolder("");
+        MediaSystem::SetClock(MediaClockKind::Auto);
+        MediaSystem::SetWallClockSource(nullptr);
     }
-    void TearDown() override { Engine::Reset(); }
+    void TearDown() override {
+        Engine::Reset();
+        MediaSystem::SetClock(MediaClockKind::Auto);
+        MediaSystem::SetWallClockSource(nullptr);
+    }
 
     // Exactly that many seconds of simulated frames.
     static void RunSeconds(double seconds) { Engine::RunFrames(static_cast<int>(std::lround(seconds / kStep))); }
