@@ -311,9 +311,10 @@ void FfmpegPlayer::Present() {
 // Busy while the next frame needs something the threads have not made yet: the open, the
 // first picture after an open or a seek, or (playing) the picture or the sound due by
 // the next frame's time. A full queue is never waited for: the decoder can do no more.
+// Only the state of the threads counts here: the frame that takes their work in must run.
 bool FfmpegPlayer::Busy() const {
     if (!_session || _failed) return false;
-    if (!_opened) return true;
+    if (!_opened) return !_session->Opened();  // the frame that takes the open in must run
     const VideoPipeline* video = _session->Video();
     const AudioPipeline* audio = _session->Audio();
     const double next = _clock->Now() + _lastDelta;
@@ -324,7 +325,7 @@ bool FfmpegPlayer::Busy() const {
     }
     if (audio && _playing && !_seeking) {
         const SampleQueue::State s = audio->Samples().Snapshot();
-        if (!s.ended && !s.full && s.heard + s.queued < next) return true;
+        if (!s.ended && !s.full && s.queued < _lastDelta) return true;  // what the next frame's mix takes
     }
     return false;
 }

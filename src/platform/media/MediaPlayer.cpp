@@ -2,7 +2,7 @@
 
 namespace lv {
 
-MediaPlayer::MediaPlayer() : _texture(std::make_shared<lv::Texture>()) {
+MediaPlayer::MediaPlayer() : MediaClient("media player"), _texture(std::make_shared<lv::Texture>()) {
     _texture->width = _texture->height = 0;
 }
 

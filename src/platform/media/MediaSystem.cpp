@@ -50,12 +50,6 @@ MediaClockKind MediaSystem::Clock() { return S().clock; }
 void MediaSystem::SetWallClockSource(std::function<double()> seconds) { S().wallClock = std::move(seconds); }
 const std::function<double()>& MediaSystem::WallClockSource() { return S().wallClock; }
 
-bool MediaSystem::Busy() {
-    for (const MediaClient* c : S().clients)
-        if (c && c->Busy()) return true;
-    return false;
-}
-
 // Engine::Reset drops every phase hook and sets the frame count to zero, so the pump
 // counts as registered only when it ran in this frame or the one before, or was
 // registered in this frame (frame 0 always registers again: no phase runs then, so
@@ -92,7 +86,7 @@ void MediaSystem::Update(float deltaTime) {
 
 void MediaSystem::Shutdown() { AudioMixer::Shutdown(); }
 
-MediaClient::MediaClient() {
+MediaClient::MediaClient(std::string name) : _busy(std::move(name), [this] { return Busy(); }) {
     S().clients.push_back(this);
     MediaSystem::EnsurePump();
 }

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/engine/BusyGate.h"
+
 namespace lv {
 
 // What a player's clock follows (see MediaClock).
@@ -52,11 +54,6 @@ public:
     static void SetWallClockSource(std::function<double()> seconds);
     static const std::function<double()>& WallClockSource();
 
-    // True while a player, source or the microphone is working on something the next
-    // frame shows or plays (opening, a seek landing, pictures or sound not decoded yet).
-    // Headless runs wait for it before the simulated clock moves on.
-    static bool Busy();
-
     // Makes sure the per-frame pump is registered with the engine (again after
     // Engine::Reset). Players, sources and the microphone call it themselves.
     static void EnsurePump();
@@ -72,16 +69,21 @@ public:
 namespace lv {
 
 // Anything the pump steps once per frame on the main thread. Registers itself on
-// construction and leaves on destruction (both on the main thread).
+// construction and leaves on destruction (both on the main thread); while it reports
+// Busy, frames on the simulated clock wait for it (BusyGate).
 class MediaClient {
 public:
-    MediaClient();
+    explicit MediaClient(std::string name = "media");
     virtual ~MediaClient();
     MediaClient(const MediaClient&) = delete;
     MediaClient& operator=(const MediaClient&) = delete;
     virtual void MediaUpdate(float deltaTime) = 0;
-    // See MediaSystem::Busy.
+    // Working on something the next frame shows or plays (opening, a seek landing,
+    // pictures or sound not decoded yet).
     virtual bool Busy() const { return false; }
+
+private:
+    BusyGate::Source _busy;
 };
 
 }  // namespace lv
