@@ -1,11 +1,13 @@
 // decode_program rate FILE FRAMES FPS
-//   Decodes and converts every picture of FILE at its full width on 2 decoder threads as
-//   fast as the player can: the simulated clock moves one picture ahead whenever a
-//   converted picture waits. Prints "frames seconds".
+//   Decodes every picture of FILE at its full width on 2 decoder threads as fast as the
+//   player can and uploads its planes to the GPU as a frame would: the simulated clock
+//   moves one picture a frame, and each frame waits for its picture. Prints
+//   "frames seconds".
 // decode_program realtime FILE
 //   Plays FILE on the wall clock with the app's settings for late pictures, frames at 72 Hz
-//   like a headset display, until it finishes. Prints "presented dropped late decoded".
-// Both stop after a bounded time and then exit with 1.
+//   like a headset display, each new picture uploaded, until it finishes. Prints
+//   "presented dropped late decoded".
+// Both need a GL context (off screen) and stop after a bounded time, then exit with 1.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,11 +18,32 @@
 #include "platform/engine/Time.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/media/MediaSystem.h"
+#include "platform/render/Renderer.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
 
 double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// A hidden window's GL context, so the pictures go where a frame would take them.
+bool StartGpu() {
+    lv::WindowOptions o;
+    o.width = o.height = 16;
+    o.hidden = true;
+    o.title = "decode_program";
+    std::string why;
+    if (lv::Renderer::Init(o, &why)) return true;
+    std::fprintf(stderr, "no GL context for the uploads: %s\n", why.c_str());
+    return false;
+}
+
+// Uploads the player's picture when it is a new one.
+void UploadNew(const lv::MediaPlayer& player, uint64_t& version) {
+    const lv::TexturePtr& t = player.Texture();
+    if (t->version == version || t->Empty()) return;
+    version = t->version;
+    lv::Renderer::Upload(t);
+}
 
 int Rate(const std::string& file, uint64_t frames, double fps) {
     using namespace lv;
@@ -30,28 +53,34 @@ int Rate(const std::string& file, uint64_t frames, double fps) {
     MediaSystem::SetMaxVideoWidth(0);
     MediaSystem::SetVideoDecoderThreads(2);
     auto player = MediaPlayer::Create();
+    uint64_t uploaded = 0;
     const auto start = Clock::now();
-    player->OpenMedia(MediaPathType::AbsolutePathOrUrl, file, true);
+    // Opened paused, so the clock starts with the first picture shown; from then on each
+    // frame waits for the next picture (the headless clock's gate) and shows it. The GL
+    // context starts while the file opens, as an app's window would.
+    player->OpenMedia(MediaPathType::AbsolutePathOrUrl, file, false);
+    if (!StartGpu()) return 1;
     const double limit = 600;
-    while (Since(start) < limit) {
-        const MediaStats st = player->Stats();
-        if (st.framesDecoded >= frames) break;
-        if (!player->LastError().empty()) break;
-        if (!player->IsOpened() || st.framesDecoded > st.framesPresented + st.framesDropped) Engine::Frame();
-        else std::this_thread::sleep_for(std::chrono::microseconds(50));
-        if (player->IsOpened() && player->VideoWidth() <= 0) break;
+    Engine::RunUntil([&] { return !player->Texture()->Empty() || !player->LastError().empty(); }, limit);
+    UploadNew(*player, uploaded);
+    player->Play();
+    while (Since(start) < limit && player->Stats().framesPresented < frames && !player->IsFinished() &&
+           player->VideoWidth() > 0) {
+        Engine::Frame();
+        UploadNew(*player, uploaded);
     }
     const double seconds = Since(start);
     const MediaStats st = player->Stats();
     const int width = player->VideoWidth();
     player.reset();
     Engine::Reset();
-    if (st.framesDecoded < frames) {
-        std::fprintf(stderr, "decoded %llu of %llu pictures (%s)\n", static_cast<unsigned long long>(st.framesDecoded),
+    Renderer::Shutdown();
+    if (st.framesPresented < frames) {
+        std::fprintf(stderr, "uploaded %llu of %llu pictures (%s)\n", static_cast<unsigned long long>(st.framesPresented),
                      static_cast<unsigned long long>(frames), width > 0 ? "timed out" : "no video");
         return 1;
     }
-    std::printf("%llu %.6f\n", static_cast<unsigned long long>(st.framesDecoded), seconds);
+    std::printf("%llu %.6f\n", static_cast<unsigned long long>(st.framesPresented), seconds);
     return 0;
 }
 
@@ -61,7 +90,9 @@ int RealTime(const std::string& file) {
     MediaSystem::SetHeadless(false);
     MediaSystem::SetMaxVideoWidth(0);
     MediaSystem::SetVideoDecoderThreads(2);
+    if (!StartGpu()) return 1;
     auto player = MediaPlayer::Create();
+    uint64_t uploaded = 0;
     player->OpenMedia(MediaPathType::AbsolutePathOrUrl, file, true);
     const auto start = Clock::now();
     const auto tick = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 72));
@@ -69,6 +100,7 @@ int RealTime(const std::string& file) {
     double limit = 30;  // until the length is known
     while (!player->IsFinished() && player->LastError().empty() && Since(start) < limit) {
         Engine::Frame();
+        UploadNew(*player, uploaded);
         if (player->IsOpened()) limit = player->DurationMs() / 1000.0 + 15;
         next += tick;
         std::this_thread::sleep_until(next);
@@ -77,6 +109,7 @@ int RealTime(const std::string& file) {
     const MediaStats st = player->Stats();
     player.reset();
     Engine::Reset();
+    Renderer::Shutdown();
     if (!finished) {
         std::fprintf(stderr, "the video did not play to its end\n");
         return 1;

@@ -312,22 +312,34 @@ void FfmpegPlayer::Present() {
 // first picture after an open or a seek, or (playing) the picture or the sound due by
 // the next frame's time. A full queue is never waited for: the decoder can do no more.
 // Only the state of the threads counts here: the frame that takes their work in must run.
-bool FfmpegPlayer::Busy() const {
-    if (!_session || _failed) return false;
-    if (!_opened) return !_session->Opened();  // the frame that takes the open in must run
+FfmpegPlayer::Awaited FfmpegPlayer::Awaiting() const {
+    if (!_session || _failed) return Awaited::Nothing;
+    if (!_opened) return _session->Opened() ? Awaited::Nothing : Awaited::Open;
     const VideoPipeline* video = _session->Video();
     const AudioPipeline* audio = _session->Audio();
     const double next = _clock->Now() + _lastDelta;
     if (video) {
         const PictureQueue::State p = video->Pictures().Snapshot();
-        if (!p.ended && !p.any && !_frameShown) return true;
-        if (_playing && !_seeking && !p.ended && !p.full && (!p.any || p.lastPts < next)) return true;
+        if (!p.ended && !p.any && !_frameShown) return Awaited::Picture;
+        if (_playing && !_seeking && !p.ended && !p.full && (!p.any || p.lastPts < next)) return Awaited::Picture;
     }
     if (audio && _playing && !_seeking) {
         const SampleQueue::State s = audio->Samples().Snapshot();
-        if (!s.ended && !s.full && s.queued < _lastDelta) return true;  // what the next frame's mix takes
+        if (!s.ended && !s.full && s.queued < _lastDelta) return Awaited::Sound;  // what the next frame's mix takes
     }
-    return false;
+    return Awaited::Nothing;
+}
+
+bool FfmpegPlayer::Busy() const { return Awaiting() != Awaited::Nothing; }
+
+// Wakes as soon as what is awaited comes in, so a headless frame follows the decoder closely.
+void FfmpegPlayer::WaitForWork(double seconds) const {
+    switch (Awaiting()) {
+        case Awaited::Picture: return _session->Video()->Pictures().WaitForMore(seconds);
+        case Awaited::Sound: return _session->Audio()->Samples().WaitForMore(seconds);
+        case Awaited::Open: return MediaClient::WaitForWork(seconds);
+        case Awaited::Nothing: return;
+    }
 }
 
 void FfmpegPlayer::Raise(MediaEvent e, int code) { _pending.emplace_back(e, code); }

@@ -47,9 +47,12 @@ public:
 
     void MediaUpdate(float deltaTime) override;
     bool Busy() const override;
+    void WaitForWork(double seconds) const override;
 
 private:
     enum class SeekKind { Precise, Fast, Silent };
+    enum class Awaited { Nothing, Open, Picture, Sound };  // what the next frame waits for
+    Awaited Awaiting() const;
     void OnOpened();
     void StartSeek(double seconds, SeekKind kind);
     void FinishSeek(double landedAt);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -86,9 +87,14 @@ void MediaSystem::Update(float deltaTime) {
 
 void MediaSystem::Shutdown() { AudioMixer::Shutdown(); }
 
-MediaClient::MediaClient(std::string name) : _busy(std::move(name), [this] { return Busy(); }) {
+MediaClient::MediaClient(std::string name)
+    : _busy(std::move(name), [this] { return Busy(); }, [this](double seconds) { WaitForWork(seconds); }) {
     S().clients.push_back(this);
     MediaSystem::EnsurePump();
+}
+
+void MediaClient::WaitForWork(double seconds) const {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 MediaClient::~MediaClient() {

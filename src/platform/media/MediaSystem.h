@@ -81,6 +81,8 @@ public:
     // Working on something the next frame shows or plays (opening, a seek landing,
     // pictures or sound not decoded yet).
     virtual bool Busy() const { return false; }
+    // While busy: waits at most `seconds` for the work to move on (default: a nap).
+    virtual void WaitForWork(double seconds) const;
 
 private:
     BusyGate::Source _busy;

@@ -1,5 +1,7 @@
 #include "platform/media/PictureQueue.h"
 
+#include <chrono>
+
 namespace lv {
 
 bool PictureQueue::Push(DecodedPicture picture) {
@@ -7,12 +9,14 @@ bool PictureQueue::Push(DecodedPicture picture) {
     _room.wait(lock, [&] { return _aborted || picture.serial != _serial || _pictures.size() < _capacity; });
     if (_aborted || picture.serial != _serial) return false;
     _pictures.push_back(std::move(picture));
+    _arrived.notify_all();
     return true;
 }
 
 void PictureQueue::MarkEnd(int serial) {
     std::lock_guard lock(_mutex);
     if (serial == _serial) _ended = true;
+    _arrived.notify_all();
 }
 
 void PictureQueue::Abort() {
@@ -20,6 +24,7 @@ void PictureQueue::Abort() {
     _aborted = true;
     _pictures.clear();
     _room.notify_all();
+    _arrived.notify_all();
 }
 
 void PictureQueue::Restart(int serial) {
@@ -67,6 +72,14 @@ PictureQueue::State PictureQueue::Snapshot() const {
     s.full = _pictures.size() >= _capacity;
     s.ended = _ended;
     return s;
+}
+
+void PictureQueue::WaitForMore(double seconds) const {
+    std::unique_lock lock(_mutex);
+    const size_t had = _pictures.size();
+    const bool ended = _ended;
+    _arrived.wait_for(lock, std::chrono::duration<double>(seconds),
+                      [&] { return _aborted || _ended != ended || _pictures.size() > had; });
 }
 
 }  // namespace lv

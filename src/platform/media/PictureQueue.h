@@ -45,10 +45,13 @@ public:
         bool ended = false;     // the last picture of the serial went in
     };
     State Snapshot() const;
+    // Main thread: waits at most `seconds` for a picture or the end to come in.
+    void WaitForMore(double seconds) const;
 
 private:
     mutable std::mutex _mutex;
     std::condition_variable _room;
+    mutable std::condition_variable _arrived;
     std::deque<DecodedPicture> _pictures;
     const size_t _capacity;
     int _serial = 0;

@@ -1,6 +1,7 @@
 #include "platform/media/SampleQueue.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/media/AudioMixer.h"
 
@@ -25,12 +26,14 @@ bool SampleQueue::Push(std::vector<float> samples, double pts, int serial) {
     if (_chunks.empty() && _queuedFrames == 0 && pts > _heard) _heard = pts;
     _queuedFrames += frames;
     _chunks.push_back({std::move(samples), 0, pts});
+    _arrived.notify_all();
     return true;
 }
 
 void SampleQueue::MarkEnd(int serial) {
     std::lock_guard lock(_mutex);
     if (serial == _serial) _ended = true;
+    _arrived.notify_all();
 }
 
 void SampleQueue::Abort() {
@@ -39,6 +42,7 @@ void SampleQueue::Abort() {
     _chunks.clear();
     _queuedFrames = 0;
     _room.notify_all();
+    _arrived.notify_all();
 }
 
 void SampleQueue::Restart(int serial, double position) {
@@ -96,6 +100,14 @@ SampleQueue::State SampleQueue::Snapshot() const {
     s.ended = _ended;
     s.drained = _ended && _chunks.empty();
     return s;
+}
+
+void SampleQueue::WaitForMore(double seconds) const {
+    std::unique_lock lock(_mutex);
+    const size_t had = _queuedFrames;
+    const bool ended = _ended;
+    _arrived.wait_for(lock, std::chrono::duration<double>(seconds),
+                      [&] { return _aborted || _ended != ended || _queuedFrames > had; });
 }
 
 }  // namespace lv

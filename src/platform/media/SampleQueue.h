@@ -38,6 +38,8 @@ public:
         bool drained = false;    // ended, and all of it was mixed
     };
     State Snapshot() const;
+    // Main thread: waits at most `seconds` for sound or the end to come in.
+    void WaitForMore(double seconds) const;
 
 private:
     struct Chunk {
@@ -51,6 +53,7 @@ private:
 
     mutable std::mutex _mutex;
     std::condition_variable _room;
+    mutable std::condition_variable _arrived;
     std::deque<Chunk> _chunks;
     size_t _queuedFrames = 0;
     const size_t _maxFrames;

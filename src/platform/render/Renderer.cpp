@@ -681,6 +681,16 @@ bool Renderer::Screenshot(const std::string& path, std::string* why) {
     return true;
 }
 
+bool Renderer::Upload(const TexturePtr& texture) {
+    if (!gState) return false;
+    gState->window.MakeCurrent();
+    PicturePlanes::Conversion toRgb{};
+    if (VideoTextures::IsPlanar(texture)) gState->textures.Video().Bind(texture, 0, toRgb);
+    else gState->textures.Get(texture);
+    glFinish();
+    return true;
+}
+
 bool Renderer::InstallTextMeasurer() {
     const FontAtlas* font = gState && gState->font ? gState->font : FontAtlas::Shared();
     if (!font) return false;

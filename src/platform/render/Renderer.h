@@ -13,6 +13,7 @@
 //   Renderer::Shutdown();
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/engine/Math.h"
@@ -50,6 +51,11 @@ public:
     static bool Screenshot(const std::string& path, std::string* why = nullptr);
     // Draws the current frame off screen into `out` (RGBA, rows top to bottom).
     static bool ReadFrame(Texture& out, std::string* why = nullptr);
+
+    // Makes the GPU copy of a texture current now (uploads it, or its planes, when it
+    // changed) and waits until GL has it; false without a renderer. A frame uploads what it
+    // draws by itself: this is for measuring the upload alone.
+    static bool Upload(const std::shared_ptr<Texture>& texture);
 
     // Text sizes for the UI layout from the real font metrics (needs no window).
     static bool InstallTextMeasurer();
