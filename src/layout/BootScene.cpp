@@ -20,8 +20,9 @@ void BuildBootScene() {
     app->AddComponent<GlobalUtils>();
     auto* scenes = app->AddComponent<SceneController>();
     scenes->_scenes = {{"start"}, {"main"}, {"video"}, {"interactive"}};
-    BuildLoadingOverlay(app);
+    // The brand first: the screens below take their colours from its theme as they are built.
     BuildBrandAndPopUps(app);
+    BuildLoadingOverlay(app);
     BuildPlayerRig(app);
     BuildSignInAndConnectivity(app);
     app->AddComponent<ContentDownloader>();

@@ -38,7 +38,9 @@ Object* PhoneLayer(Object* parent) {
 }  // namespace
 
 void BuildBrandAndPopUps(Object* app) {
-    app->AddComponent<BrandManager>()->UseBuild();
+    auto* brand = app->AddComponent<BrandManager>();
+    brand->UseBuild();
+    brand->SetStaticVaribales();  // published now: what is built next takes the theme
 
     RegisterDefaultPopUpTemplates();
     RegisterMainPopUpTemplate();

@@ -1,63 +1,67 @@
-#include "layout/LoginMenuLayout.h"
 #include "layout/MainSceneLayout.h"
-#include "layout/PictureParts.h"
-#include "layout/PopUpParts.h"
+#include "layout/Widgets.h"
 #include "menus/ContentItem.h"
 #include "platform/engine/Template.h"
-#include "platform/ui/RatioFitter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutElement.h"
-#include "platform/ui/RectMask.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
 #include "shell/BrandManager.h"
-#include "shell/UI_Image.h"
 #include "store/RatioImage.h"
 
 namespace lv {
 
 namespace {
-using namespace UiConfiguration;
-using namespace start_layout;
+using namespace widgets;
 
-Object* Marker(Object* parent, const std::string& name, ColorType color, Vec2 min, Vec2 max, bool on) {
-    Object* o = Backdrop(parent, name, color, 1, min, max);
-    o->GetComponent<Image>()->raycastTarget = false;
-    o->SetActive(on);
+// A marker in a corner of the face: an icon on a round badge of the accent colour.
+Object* Badge(Object* parent, const std::string& name, Icon icon, Vec2 corner, ColorType color) {
+    const float size = Metrics().iconLarge, inset = Space(2);
+    const Vec2 at{corner.x > 0.5f ? -inset - size / 2 : inset + size / 2, corner.y > 0.5f ? -inset - size / 2 : inset + size / 2};
+    Object* o = Group(parent, name, corner, corner, Centred({size, size}, at));
+    auto* disc = o->AddComponent<Image>();
+    disc->cornerRadius = size;
+    disc->shadowSize = Space(1);
+    disc->color = ThemeColor(color);
+    disc->raycastTarget = false;
+    Place(IconGlyph(o, "Icon", icon, size * 0.6f, OnColor(color)));
+    o->SetActive(false);
     return o;
 }
 
-// A card: the picture over most of it, the title below. Music cards are squarer.
+// A card: the picture covering a rounded face, its title over a scrim at the bottom; a check
+// badge when picked, a badge while playing, a centred play badge as the preview, and while
+// the picture loads, an image icon in its place. Music cards in a phone's overlapping rows
+// keep their face clear of the overlap.
 void BuildCard(Object& root, bool audio) {
-    Ui::RectOf(&root);
-    auto* item = root.AddComponent<ContentItem>();
-    item->button = picture_parts::CardButton(root);
-
-    const float split = audio ? 0.3f : 0.22f;
-    Object* frame = Ui::Create("Frame", &root);
-    Fill(frame, {0.04f, split}, {0.96f, 0.96f});
-    frame->AddComponent<RectMask>();
-    item->thumbnail = picture_parts::AspectPicture(frame, "Thumbnail", AspectMode::EnvelopeParent, {0, 0}, {1, 1});
-
     const bool vr = BrandManager::IsVR();
-    item->nameText = Line(&root, "Name", "", ColorType::light, vr ? SizeType::Medium : SizeType::Large, {0.04f, 0.02f},
-                          {0.96f, split}, true);
-    item->loadingIndicator = Line(frame, "Loading", "...", ColorType::light, SizeType::Large, {0, 0}, {1, 1})->GetObject();
-    item->playingMarker = Marker(&root, "Playing", ColorType::primary, {0.04f, split - 0.02f}, {0.96f, split}, false);
-    item->buttonIcon = Marker(&root, "Icon", ColorType::primary, {0.84f, 0.84f}, {0.96f, 0.96f}, false);
-    item->selectedMarker = Marker(&root, "Selected", ColorType::secondary, {0.84f, 0.84f}, {0.96f, 0.96f}, false);
-    item->preview = Marker(&root, "Preview", ColorType::dark, {0.04f, split}, {0.96f, 0.96f}, false);
+    const float inset = audio && !vr ? 44.f : 0.f;  // rows of music cards overlap by 78 units
+    auto* item = root.AddComponent<ContentItem>();
+    const CardParts card = Card(root, vr ? Style::Body : Style::Title, inset);
+    card.title->SetFontStyle(FontStyle::Bold);
+    item->button = card.button;
+    item->thumbnail = card.picture;
+    item->nameText = card.title;
+    Text* loading = IconGlyph(card.face, "Loading", Icon::Image, Metrics().iconLarge);
+    Place(loading);
+    loading->GetObject()->SetSiblingIndex(1);  // over the face, under the scrim and the title
+    item->loadingIndicator = loading->GetObject();
+    item->playingMarker = Badge(card.face, "Playing", Icon::Music, {0, 1}, ColorType::primary);
+    item->buttonIcon = Badge(card.face, "Icon", audio ? Icon::Add : Icon::Play, {1, 1}, ColorType::primary);
+    item->selectedMarker = Badge(card.face, "Selected", Icon::Check, {1, 1}, ColorType::secondary);
+    item->preview = Badge(card.face, "Preview", Icon::Play, {0.5f, 0.5f}, ColorType::primary);
+    Place(item->preview.Get(), {0.5f, 0.5f}, {0.5f, 0.5f}, Centred({Metrics().iconLarge, Metrics().iconLarge}));
 }
 
 // The side panel's frame: a caption over one card.
 void BuildSelectedItem(Object& root) {
     Ui::RectOf(&root);
-    root.AddComponent<LayoutElement>()->preferredHeight = 280;
-    Backdrop(&root, "Background", ColorType::dark, 0.6f, {0, 0}, {1, 1})->GetComponent<Image>()->raycastTarget = false;
-    Line(&root, "Caption", "Selected Video", ColorType::light, SizeType::Medium, {0.04f, 0.84f}, {0.96f, 1}, true);
-    Object* slot = Ui::Create("Slot", &root);
-    Fill(slot, {0.08f, 0.02f}, {0.92f, 0.82f});
+    root.AddComponent<LayoutElement>()->preferredHeight = 300;
+    Text* caption = Label(&root, "Caption", "Selected Video", Style::Caption, TextAnchor::MiddleLeft, ColorType::light, true);
+    caption->SetFontStyle(FontStyle::Bold);
+    Place(caption, {0, 1}, {1, 1}, {Space(1), -Space(5), -Space(1), 0});
+    Group(&root, "Slot", {0, 0}, {1, 1}, {0, 0, 0, -Space(6)});
 }
 
 }  // namespace
@@ -66,11 +70,11 @@ void RegisterContentItemTemplates() {
     Template::Register(kVideoItemTemplate, [](Object& root) {
         BuildCard(root, false);
         // Inside the side panel's slot the card fills it; in a grid the grid sizes it.
-        popup_parts::Place(&root, {0, 0}, {1, 1});
+        Place(&root);
     });
     Template::Register(kAudioItemTemplate, [](Object& root) {
         BuildCard(root, true);
-        popup_parts::Place(&root, {0, 0}, {1, 1});
+        Place(&root);
     });
     Template::Register(kSelectedItemTemplate, BuildSelectedItem);
 }

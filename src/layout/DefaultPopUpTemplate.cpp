@@ -1,37 +1,35 @@
-#include "layout/PopUpParts.h"
 #include "layout/PopUpTemplates.h"
+#include "layout/Widgets.h"
 #include "platform/engine/Template.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/Text.h"
 #include "shell/DefaultPopUp.h"
 
 namespace lv {
 
 namespace {
-using namespace UiConfiguration;
-using namespace popup_parts;
+using namespace widgets;
 
-void BuildDefaultPopUp(Object& root, bool vr) {
-    const Metrics m = MetricsFor(vr);
-    Place(&root, {0, 0}, {1, 1});
+// The message over a row of two buttons: the confirmation (filled, at the right) and the
+// cancel button (outlined).
+void BuildDefaultPopUp(Object& root) {
     auto* popUp = root.AddComponent<DefaultPopUp>();
-    if (m.backdrop) Panel(&root, "Backdrop", ColorType::dark, 0.6f, {0, 0}, {1, 1});
-    Object* panel = Panel(&root, "Panel", ColorType::dark, 0.95f, m.panelMin, m.panelMax);
-    popUp->Description = Label(panel, "Description", ColorType::light, SizeType::Large, FontType::robotoRegular,
-                               {0.06f, 0.4f}, {0.94f, 0.92f});
-    Object* row = ButtonRow(panel, {0.04f, 0.06f}, {0.96f, 0.36f}, m.buttonSpacing);
-    Text* confirm = nullptr;
-    Text* cancel = nullptr;
-    popUp->ConfirmButton = ThemedButton(row, "ConfirmButton", m.buttonSize, &confirm);
-    popUp->CancelButton = ThemedButton(row, "CancelButton", m.buttonSize, &cancel);
-    popUp->ConfirmText = confirm;
-    popUp->CancelText = cancel;
+    Object* panel = Dialog(root, DialogSize());
+    const float pad = Metrics().pad;
+    popUp->Description = Label(panel, "Description", "", Style::Body);
+    Place(popUp->Description, {0, 0}, {1, 1}, {pad, 2 * pad + Metrics().control, -pad, -pad});
+    Object* buttons = DialogButtons(panel);
+    popUp->ConfirmButton = MakeButton(buttons, "ConfirmButton", "");
+    popUp->CancelButton = MakeButton(buttons, "CancelButton", "", {}, Kind::Outlined);
+    popUp->ConfirmText = CaptionOf(popUp->ConfirmButton.Get());
+    popUp->CancelText = CaptionOf(popUp->CancelButton.Get());
 }
 }  // namespace
 
 void RegisterDefaultPopUpTemplates() {
-    Template::Register(kDefaultPopUpVR, [](Object& root) { BuildDefaultPopUp(root, true); });
-    Template::Register(kDefaultPopUpMobile, [](Object& root) { BuildDefaultPopUp(root, false); });
+    // One look for both layers: the widgets take the build's form factor.
+    Template::Register(kDefaultPopUpVR, BuildDefaultPopUp);
+    Template::Register(kDefaultPopUpMobile, BuildDefaultPopUp);
 }
 
 }  // namespace lv

@@ -1,7 +1,7 @@
 #include "layout/LoadingOverlay.h"
 
+#include "layout/Widgets.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
 #include "shell/Loading.h"
@@ -9,16 +9,19 @@
 namespace lv {
 
 namespace {
-Text* AddLine(Object* canvas, float fontSize) {
-    Object* back = Ui::Create("Background", canvas);
-    Ui::RectOf(back)->Stretch();
-    back->AddComponent<Image>()->color = Color{0, 0, 0, 0.6f};
-    Object* line = Ui::Create("Text", canvas);
-    Ui::RectOf(line)->Stretch();
-    auto* text = line->AddComponent<Text>();
+using namespace widgets;
+
+// A dialog-coloured pill: an hourglass of sorts (the refresh icon) and the progress line,
+// so the overlay says "busy" even before it has a percentage to show. Sizes are in the
+// canvas's units, so each form factor passes its own.
+Text* AddPill(Object* canvas, Vec2 size, float fontSize, float iconSize) {
+    Object* pill = Panel(canvas, "Panel", Surface::Dialog);
+    Place(pill, {0.5f, 0.5f}, {0.5f, 0.5f}, Centred(size));
+    Text* text = Label(pill, "Text", "", Style::Body);
+    Place(text, {0, 0}, {1, 1}, {Space(5) + iconSize, 0, -Space(3), 0});
     text->SetFontSize(fontSize);
-    text->alignment = TextAnchor::MiddleCenter;
-    text->color = Color{1, 1, 1, 1};
+    Text* icon = IconGlyph(pill, "Icon", Icon::Refresh, iconSize, ColorType::primary);
+    Place(icon, {0, 0}, {0, 1}, {Space(3), 0, Space(3) + iconSize, 0});
     return text;
 }
 }  // namespace
@@ -36,20 +39,16 @@ void BuildLoadingOverlay(Object* parent) {
     vr->localPosition = {0, 0, 2};
     vr->localScale = {0.002f, 0.002f, 0.002f};
     loading->_canvasVR = vr;
-    loading->_textVR = AddLine(vr, 48);
+    loading->_textVR = AddPill(vr, {520, 160}, 40, 56);
 
-    // Phone: a strip across the middle of the screen.
+    // Phone: a pill in the middle of the screen.
     Object* mobile = Object::Create("LoadingMobile", root);
     auto* mCanvas = mobile->AddComponent<Canvas>();
     mCanvas->SetScaleMode(ScaleMode::ScaleWithScreenSize);
     mCanvas->SetReferenceResolution({1080, 1920});
     mCanvas->SetSortingOrder(100);
-    Object* strip = Ui::Create("Strip", mobile);
-    auto* rt = Ui::RectOf(strip);
-    rt->SetAnchors({0, 0.45f}, {1, 0.55f});
-    rt->SetSizeDelta({0, 0});
     loading->_canvasMobile = mobile;
-    loading->_textMobile = AddLine(strip, 56);
+    loading->_textMobile = AddPill(mobile, {760, 220}, 52, 80);
 
     // The other build's canvas is never shown.
     vr->SetActive(false);

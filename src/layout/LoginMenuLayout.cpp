@@ -1,118 +1,63 @@
 #include "layout/LoginMenuLayout.h"
 
-#include "layout/PopUpParts.h"
-
+#include "layout/BrandHeader.h"
+#include "layout/Widgets.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
-#include "platform/ui/Ui.h"
+#include "shell/BrandManager.h"
 #include "shell/OfflineModeIndicator.h"
-#include "shell/UI_Image.h"
 #include "startup/LoginMenu.h"
 
 namespace lv {
 
-using namespace UiConfiguration;
+using namespace widgets;
 
-namespace start_layout {
-
-void Fill(Object* obj, Vec2 min, Vec2 max) { popup_parts::Place(obj, min, max); }
-
-Object* Backdrop(Object* parent, const std::string& name, ColorType color, float alpha, Vec2 min, Vec2 max) {
-    return popup_parts::Panel(parent, name, color, alpha, min, max);
-}
-
-Text* Line(Object* parent, const std::string& name, const std::string& text, ColorType color, SizeType size,
-           Vec2 min, Vec2 max, bool bold) {
-    Text* t = popup_parts::Label(parent, name, color, size, bold ? FontType::robotoBold : FontType::robotoRegular,
-                                 min, max);
-    t->SetText(text);
-    return t;
-}
-
-Button* Action(Object* parent, const std::string& name, const std::string& caption, Vec2 min, Vec2 max) {
-    Object* o = Ui::Create(name, parent);
-    popup_parts::Place(o, min, max);
-    auto* image = o->AddComponent<Image>();
-    auto* themed = o->AddComponent<UI_Image>();
-    themed->colorType = ColorType::primary;
-    themed->imageType = UiConfiguration::ImageType::selectable;
-    auto* button = o->AddComponent<Button>();
-    button->targetGraphic = image;
-    Line(o, "Text", caption, ColorType::light, SizeType::Medium, {0, 0}, {1, 1}, true);
-    return button;
-}
-
-}  // namespace start_layout
-
-namespace {
-using namespace start_layout;
-using popup_parts::Panel;
-using popup_parts::Place;
-
-InputField* Field(Object* parent, const std::string& name, const std::string& hint, InputField::ContentType type,
-                  Vec2 min, Vec2 max) {
-    Object* o = Panel(parent, name, ColorType::light, 1, min, max);
-    auto* field = o->AddComponent<InputField>();
-    field->contentType = type;
-    field->targetGraphic = o->GetComponent<Image>();
-    field->characterLimit = 256;
-    Text* placeholder = Line(o, "Placeholder", hint, ColorType::dark, SizeType::Medium, {0.04f, 0}, {0.96f, 1});
-    placeholder->alignment = TextAnchor::MiddleLeft;
-    placeholder->color.a = 0.5f;
-    Text* value = Line(o, "Text", "", ColorType::dark, SizeType::Medium, {0.04f, 0}, {0.96f, 1});
-    value->alignment = TextAnchor::MiddleLeft;
-    value->wrap = false;
-    field->textComponent = value;
-    field->placeholder = placeholder;
-    return field;
-}
-
-Toggle* Switch(Object* parent, const std::string& name, const std::string& label, Vec2 min, Vec2 max) {
-    Object* o = Ui::Create(name, parent);
-    Place(o, min, max);
-    auto* toggle = o->AddComponent<Toggle>();
-    Object* box = Panel(o, "Box", ColorType::light, 1, {0, 0.1f}, {0.1f, 0.9f});
-    toggle->targetGraphic = box->GetComponent<Image>();
-    Object* mark = Panel(box, "Checkmark", ColorType::primary, 1, {0.2f, 0.2f}, {0.8f, 0.8f});
-    mark->GetComponent<Image>()->raycastTarget = false;
-    toggle->graphic = mark->GetComponent<Image>();
-    Text* text = Line(o, "Label", label, ColorType::light, SizeType::Small, {0.14f, 0}, {1, 1});
-    text->alignment = TextAnchor::MiddleLeft;
-    text->raycastTarget = true;  // the label is part of the switch's click area
-    return toggle;
-}
-}  // namespace
-
-LoginMenu* BuildLoginMenu(Object* parent, bool vr) {
-    Object* root = Ui::Create("LoginMenu", parent);
+LoginMenu* BuildLoginMenu(Object* parent) {
+    const Sizes& m = Metrics();
+    Object* root = Panel(parent, "LoginMenu");
     // Headset: the whole world-space panel; phone: a card in the middle of the screen.
-    if (vr) Place(root, {0, 0}, {1, 1});
-    else Place(root, {0.06f, 0.2f}, {0.94f, 0.8f});
-    Panel(root, "Background", ColorType::dark, 0.92f, {0, 0}, {1, 1});
+    if (BrandManager::IsVR()) Place(root);
+    else Place(root, {0.5f, 0.5f}, {0.5f, 0.5f}, Centred({952, 1280}, {0, 0}));
     auto* menu = root->AddComponent<LoginMenu>();
     menu->_canvasGroup = root->AddComponent<CanvasGroup>();
 
-    menu->_subtitleText = Line(root, "Title", LoginMenu::TitleText, ColorType::light, SizeType::extraLarge,
-                               {0.05f, 0.86f}, {0.95f, 0.97f}, true);
-    menu->_feedbackText = Line(root, "Feedback", LoginMenu::EnterDetailsText, ColorType::light, SizeType::Small,
-                               {0.05f, 0.77f}, {0.95f, 0.85f});
+    // Everything in one column from the top; the offline indicator at the bottom.
+    auto* column = Arrange(root, true, m.gap);
+    column->SetChildAlignment(TextAnchor::UpperCenter);
+    const float pad = m.pad * 1.5f;
+    column->SetPadding({pad, pad, pad, pad});
+    Object* content = root;
+    // The brand's logo and name head the card, as a product shows its own.
+    const float logo = m.control * 1.1f;
+    Object* brand = BuildBrandHeader(content, logo, Style::Display, true);
+    Prefer(brand, -1, logo);
+    menu->_subtitleText = Label(content, "Title", LoginMenu::TitleText, Style::Title);
+    Prefer(menu->_subtitleText->GetObject(), -1, FontSize(Style::Title) * 1.4f);
+    menu->_feedbackText = Label(content, "Feedback", LoginMenu::EnterDetailsText, Style::Caption, TextAnchor::MiddleCenter,
+                                ColorType::light, true);
+    Prefer(menu->_feedbackText->GetObject(), -1, FontSize(Style::Caption) * 2.6f);  // two lines
 
-    Object* form = Ui::Create("Form", root);
-    Place(form, {0.1f, 0.08f}, {0.9f, 0.76f});
+    auto* formColumn = Column(content, "Form", m.gap);
+    Object* form = formColumn->GetObject();
+    Prefer(form, -1, 4 * m.control + 3 * m.gap);
     menu->_contentForm = form->AddComponent<CanvasGroup>();
-    menu->_emailField = Field(form, "EmailField", "E-mail", InputField::ContentType::EmailAddress, {0, 0.78f}, {1, 0.98f});
-    menu->_passwordField =
-        Field(form, "PasswordField", "Password", InputField::ContentType::Password, {0, 0.54f}, {1, 0.74f});
-    menu->_rememberMe = Switch(form, "RememberMe", "Remember me", {0, 0.36f}, {1, 0.5f});
-    menu->_loginButton = Action(form, "LoginButton", LoginMenu::LoginCaption, {0.2f, 0.04f}, {0.8f, 0.28f});
+    menu->_emailField = TextField(form, "EmailField", "E-mail", InputField::ContentType::EmailAddress, Icon::Mail);
+    Prefer(menu->_emailField->GetObject(), -1, m.control);
+    menu->_passwordField = TextField(form, "PasswordField", "Password", InputField::ContentType::Password, Icon::Lock);
+    Prefer(menu->_passwordField->GetObject(), -1, m.control);
+    menu->_rememberMe = Switch(form, "RememberMe", "Remember me");
+    Prefer(menu->_rememberMe->GetObject(), -1, m.control);
+    menu->_loginButton = MakeButton(form, "LoginButton", LoginMenu::LoginCaption, Icon::Login);
+    Prefer(menu->_loginButton->GetObject(), -1, m.control);
 
-    Text* offline = Line(root, "OfflineIndicator", "Offline mode", ColorType::secondary, SizeType::Small,
-                         {0.05f, 0.01f}, {0.95f, 0.07f});
+    Text* offline = OfflineBadge(root);
+    Unarranged(offline->GetObject());
+    Place(offline, {0, 0}, {1, 0}, {0, m.pad * 0.75f, 0, m.pad * 0.75f + FontSize(Style::Caption) * 1.4f});
     root->AddComponent<OfflineModeIndicator>()->_text = offline;
     return menu;
 }

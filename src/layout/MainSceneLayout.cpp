@@ -5,8 +5,8 @@
 
 #include "input/BackController.h"
 #include "layout/CatalogueTemplates.h"
-#include "layout/LoginMenuLayout.h"
-#include "layout/PictureParts.h"
+#include "layout/BrandHeader.h"
+#include "layout/Widgets.h"
 #include "layout/PlayerRig.h"
 #include "menus/BottomBar.h"
 #include "menus/CategoryPicker.h"
@@ -39,64 +39,33 @@
 #include "platform/ui/Ui.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 #include "shell/BrandManager.h"
-#include "shell/UI_Image.h"
+#include "shell/DimOnPopUp.h"
 #include "store/RatioImage.h"
 
 namespace lv {
 
-using namespace UiConfiguration;
-using namespace start_layout;
+using namespace widgets;
 
 namespace {
 
 // --- Parts ---
 
-struct Scroller {
-    ScrollRect* scroll;
-    RectTransform* viewport;
-    GridLayoutGroup* grid;
-};
-
-// A vertical scroll view over [min, max] of `parent` with a grid growing downwards in it.
-Scroller GridScroller(Object* parent, const std::string& name, Vec2 min, Vec2 max, RectOffset padding, Vec2 spacing) {
-    Object* root = Ui::Create(name, parent);
-    Fill(root, min, max);
-    auto* scroll = root->AddComponent<ScrollRect>();
-    scroll->horizontal = false;
-    scroll->movementType = MovementType::Clamped;
-    Object* viewport = Ui::Create("Viewport", root);
-    Fill(viewport, {0, 0}, {1, 1});
-    viewport->AddComponent<RectMask>();
-    auto* catcher = viewport->AddComponent<Image>();  // takes drags between cards
-    catcher->color.a = 0;
-    Object* content = Ui::Create("Grid", viewport);
-    auto* rt = Ui::RectOf(content);
-    rt->SetAnchors({0, 1}, {1, 1});
-    rt->SetPivot({0.5f, 1});
-    rt->SetSizeDelta({0, 0});
-    rt->SetAnchoredPosition({0, 0});
-    auto* grid = content->AddComponent<GridLayoutGroup>();
-    grid->SetPadding(padding);
-    grid->SetSpacing(spacing);
-    grid->SetConstraint(GridConstraint::FixedColumnCount);
-    content->AddComponent<ContentSizeFitter>()->SetVerticalFit(FitMode::PreferredSize);
-    scroll->viewport = Ui::RectOf(viewport);
-    scroll->content = rt;
-    return {scroll, Ui::RectOf(viewport), grid};
-}
-
-AspectRatioImage* Thumbnail(Object* parent, const std::string& name, Vec2 min, Vec2 max) {
-    Object* frame = Backdrop(parent, name, ColorType::dark, 1, min, max);
+// A picture frame that crops its picture to its rounded corners.
+AspectRatioImage* Thumbnail(Object* parent, const std::string& name) {
+    Object* frame = Panel(parent, name, Surface::Field, true);
+    frame->GetComponent<Image>()->shadowSize = 0;
     frame->GetComponent<Image>()->raycastTarget = false;
-    frame->AddComponent<RectMask>();
-    return picture_parts::AspectPicture(frame, "Picture", AspectMode::EnvelopeParent, {0, 0}, {1, 1});
+    return Picture(frame, "Picture", AspectMode::EnvelopeParent);
 }
 
-// An empty panel that later work fills: its title only.
-Object* TitledPanel(Object* parent, const std::string& name, const std::string& title) {
-    Object* panel = Ui::Create(name, parent);
-    Fill(panel, {0, 0}, {1, 1});
-    Line(panel, "Title", title, ColorType::light, SizeType::extraLarge, {0.05f, 0.86f}, {0.95f, 0.98f}, true);
+// A panel that later work fills: its title, with an icon before it.
+Object* TitledPanel(Object* parent, const std::string& name, const std::string& title, Icon icon) {
+    Object* panel = Group(parent, name);
+    const float h = FontSize(Style::Display) * 1.5f, pad = Metrics().pad;
+    Text* text = Label(panel, "Title", title, Style::Display, TextAnchor::MiddleLeft);
+    Place(text, {0, 1}, {1, 1}, {pad + Metrics().iconLarge + Space(2), -pad - h, -pad, -pad});
+    Text* glyph = IconGlyph(panel, "Icon", icon, Metrics().iconLarge, ColorType::primary);
+    Place(glyph, {0, 1}, {0, 1}, {pad, -pad - h, pad + Metrics().iconLarge, -pad});
     return panel;
 }
 
@@ -109,35 +78,67 @@ struct Block {
     Button* change;
 };
 
-Block SummaryBlock(Object* parent, const std::string& name, const std::string& heading, Vec2 min, Vec2 max,
-                   bool vr) {
-    Object* block = Backdrop(parent, name, ColorType::dark, 0.7f, min, max);
+// A picked item: its kind over a picture, name and a line, and a button to choose again.
+// Headset: a column (the picture takes the room the texts leave); phone: a row with the
+// picture at the left and that column beside it.
+Block SummaryBlock(Object* parent, const std::string& name, const std::string& heading, Icon icon, bool vr) {
+    const Sizes& m = Metrics();
+    Object* block = Panel(parent, name, Surface::Raised);
+    const float pad = m.pad * 0.75f, line = FontSize(Style::Caption) * 1.5f;
     Block b{};
-    Line(block, "Heading", heading, ColorType::secondary, SizeType::Medium, {0.04f, 0.88f}, {0.96f, 0.99f}, true);
-    if (vr) {
-        b.thumbnail = Thumbnail(block, "Thumbnail", {0.06f, 0.42f}, {0.94f, 0.86f});
-        b.name = Line(block, "Name", "", ColorType::light, SizeType::Large, {0.04f, 0.32f}, {0.96f, 0.42f}, true);
-        b.description = Line(block, "Description", "", ColorType::light, SizeType::Small, {0.04f, 0.16f}, {0.96f, 0.32f});
-        b.change = Action(block, "ChangeButton", "Change", {0.25f, 0.02f}, {0.75f, 0.14f});
-    } else {
-        b.thumbnail = Thumbnail(block, "Thumbnail", {0.03f, 0.08f}, {0.38f, 0.86f});
-        b.name = Line(block, "Name", "", ColorType::light, SizeType::Large, {0.41f, 0.6f}, {0.97f, 0.86f}, true);
-        b.description = Line(block, "Description", "", ColorType::light, SizeType::Small, {0.41f, 0.32f}, {0.97f, 0.6f});
-        b.change = Action(block, "ChangeButton", "Change", {0.6f, 0.06f}, {0.97f, 0.3f});
+    auto* column = Arrange(block, true, Space(1.5f));
+    column->SetChildAlignment(TextAnchor::UpperLeft);
+    // Phone: the picture at the left, out of the column, which starts right of it.
+    const float picture = vr ? 0.f : 340.f;
+    column->SetPadding({pad + (vr ? 0 : picture + pad), pad, pad, pad});
+    if (!vr) {
+        b.thumbnail = Thumbnail(block, "Thumbnail");
+        Object* frame = b.thumbnail->GetObject()->Parent();
+        Unarranged(frame);
+        Place(frame, {0, 0}, {0, 1}, {pad, pad, pad + picture, -pad});
     }
+    Object* words = block;
+    Object* kind = Group(words, "Heading");
+    Prefer(kind, -1, line);
+    Place(IconGlyph(kind, "Icon", icon, line, ColorType::secondary), {0, 0}, {0, 1}, {0, 0, line, 0});
+    Text* kindText = Label(kind, "Text", heading, Style::Caption, TextAnchor::MiddleLeft, ColorType::secondary);
+    kindText->SetFontStyle(FontStyle::Bold);
+    Place(kindText, {0, 0}, {1, 1}, {line + Space(1), 0, 0, 0});
+    if (vr) {
+        b.thumbnail = Thumbnail(words, "Thumbnail");
+        Stretchy(b.thumbnail->GetObject()->Parent(), true);
+    }
+    b.name = Label(words, "Name", "", Style::Title, TextAnchor::MiddleLeft);
+    Prefer(b.name->GetObject(), -1, FontSize(Style::Title) * 1.3f);
+    b.description = Label(words, "Description", "", Style::Body, TextAnchor::UpperLeft, ColorType::light, true);
+    Prefer(b.description->GetObject(), -1, FontSize(Style::Body) * 2.5f);  // two lines
+    if (!vr) Stretchy(b.description->GetObject(), true);
+    b.change = MakeButton(words, "ChangeButton", "Change", Icon::Refresh, Kind::Outlined);
+    Prefer(b.change->GetObject(), -1, m.control);
+    b.name->ellipsis = true;
+    b.description->ellipsis = true;
     return b;
 }
 
-SceneResult* BuildSummary(Object* parent, Vec2 min, Vec2 max, bool vr, bool interactive) {
-    Object* root = Ui::Create("Summary", parent);
-    Fill(root, min, max);
+SceneResult* BuildSummary(Object* parent, bool vr, bool interactive) {
+    Object* root = Group(parent, "Summary");
     auto* result = root->AddComponent<SceneResult>();
-    auto place = [vr](int i) -> std::pair<Vec2, Vec2> {
-        if (vr) return {{0.02f + 0.33f * static_cast<float>(i), 0.2f}, {0.31f + 0.33f * static_cast<float>(i), 0.98f}};
-        return {{0.04f, 0.7f - 0.25f * static_cast<float>(i)}, {0.96f, 0.93f - 0.25f * static_cast<float>(i)}};
+    const float play = Metrics().control * 1.2f, gap = Metrics().gap;
+    // Headset: three columns over the play button; phone: three rows over it (each edge at
+    // its fraction of the height above the button's strip).
+    const float strip = play + 2 * gap;
+    auto place = [&](Object* block, int i) {
+        const float f = static_cast<float>(i);
+        if (vr) {
+            Place(block, {f / 3, 0}, {(f + 1) / 3, 1}, {gap / 2, strip, -gap / 2, 0});
+            return;
+        }
+        const float bottom = 1 - (f + 1) / 3, top = 1 - f / 3;
+        Place(block, {0, bottom}, {1, top}, {gap, strip * (1 - bottom) + gap / 2, -gap, strip * (1 - top) - gap / 2});
     };
-    auto [v0, v1] = place(0);
-    Block video = SummaryBlock(root, "Video", interactive ? "Experience" : "Video", v0, v1, vr);
+    Block video = SummaryBlock(root, "Video", interactive ? "EXPERIENCE" : "VIDEO",
+                               interactive ? Icon::TouchApp : Icon::Landscape, vr);
+    place(video.name->GetObject()->Parent(), 0);
     result->videoThumbnail = video.thumbnail;
     result->videoName = video.name;
     result->videoButton = video.change;
@@ -146,52 +147,62 @@ SceneResult* BuildSummary(Object* parent, Vec2 min, Vec2 max, bool vr, bool inte
     length->SetName("Length");
     result->videoLengthContainer = length;
     result->videoLength = video.description;
-    auto [m0, m1] = place(1);
-    Block music = SummaryBlock(root, "Music", "Music", m0, m1, vr);
+    Block music = SummaryBlock(root, "Music", "MUSIC", Icon::Music, vr);
+    place(music.name->GetObject()->Parent(), 1);
     result->musicThumbnail = music.thumbnail;
     result->musicName = music.name;
     result->musicDescription = music.description;
     result->audioButton = music.change;
-    auto [g0, g1] = place(2);
-    Block guide = SummaryBlock(root, "Guide", "Guide", g0, g1, vr);
+    Block guide = SummaryBlock(root, "Guide", "GUIDE", Icon::Voice, vr);
+    place(guide.name->GetObject()->Parent(), 2);
     result->guideBlock = guide.change->GetObject()->Parent();
     result->guideThumbnail = guide.thumbnail;
     result->guideName = guide.name;
     result->guideDescription = guide.description;
     result->guideButton = guide.change;
-    result->playButton = vr ? Action(root, "PlayButton", "Play", {0.38f, 0.03f}, {0.62f, 0.15f})
-                            : Action(root, "PlayButton", "Play", {0.2f, 0.04f}, {0.8f, 0.14f});
+    Button* start = MakeButton(root, "PlayButton", "Play", Icon::Play);
+    Place(start, {0.5f, 0}, {0.5f, 0}, Centred({Metrics().buttonWidth * 1.4f, play}, {0, gap + play / 2}));
+    result->playButton = start;
     return result;
 }
 
+}  // namespace
+
 // --- The tag panel and the category picker ---
 
-TagContainer* BuildTagPanel(Object* parent, Vec2 min, Vec2 max, Button* showButton) {
-    Object* root = Backdrop(parent, "Tags", ColorType::dark, 0.95f, min, max);
+// The filter list: an opaque panel with its title and the Done button, the "All" switch, and
+// one row per tag.
+TagContainer* BuildTagPanel(Object* parent, Button* showButton, bool vr) {
+    const Sizes& m = Metrics();
+    Object* root = Panel(parent, "Tags");
     auto* tags = root->AddComponent<TagContainer>();
     auto* group = root->AddComponent<CanvasGroup>();
     group->Set(0, false);
     tags->fadeGroup = group;
     tags->showButton = showButton;
-    tags->hideButton = Action(root, "Done", "Done", {0.6f, 0.9f}, {0.96f, 0.98f});
-    Object* all = Ui::Create("All", root);
-    Fill(all, {0.04f, 0.78f}, {0.96f, 0.88f});
+    const float pad = m.pad, head = m.control;
+    Text* title = Label(root, "Title", "Filter", Style::Title, TextAnchor::MiddleLeft);
+    Place(title, {0, 1}, {1, 1}, {pad + m.icon + Space(2), -pad - head, -pad - m.buttonWidth, -pad});
+    Place(IconGlyph(root, "Icon", Icon::Filter, m.icon, ColorType::primary), {0, 1}, {0, 1},
+          {pad, -pad - head, pad + m.icon, -pad});
+    tags->hideButton = MakeButton(root, "Done", "Done", Icon::Check);
+    Place(tags->hideButton.Get(), {1, 1}, {1, 1}, {-pad - m.buttonWidth * 0.8f, -pad - head, -pad, -pad});
+    const float row = m.control, top = pad + head + m.gap;
+    Object* all = Group(root, "All", {0, 1}, {1, 1}, {pad, -top - row, -pad, -top});
     tags->allToggle = BuildTagToggle(*all);
-    Object* area = Ui::Create("Area", root);
-    Fill(area, {0.04f, 0.02f}, {0.96f, 0.76f});
-    tags->activeArea = Ui::RectOf(area);
-    Object* gridObject = Ui::Create("Grid", area);
-    Fill(gridObject, {0, 0}, {1, 1});
-    auto* grid = gridObject->AddComponent<GridLayoutGroup>();
-    grid->SetSpacing({16, 16});
-    grid->SetCellSize({400, 110});
-    tags->grid = grid;
+    Place(Divider(root, "Divider"), {0, 1}, {1, 1}, {pad, -top - row - m.gap / 2 - 2, -pad, -top - row - m.gap / 2});
+    // The switches scroll when there are more than the panel holds.
+    Object* area = Group(root, "Area", {0, 0}, {1, 1}, {pad, pad, -pad, -top - row - m.gap});
+    Scroller list = GridScroller(area, "List", {}, {m.gap / 2, m.gap / 2});
+    tags->activeArea = list.viewport;
+    list.grid->SetCellSize({vr ? 540.f : 900.f, row});
+    tags->grid = list.grid;
     tags->toggleTemplate = Template::Find(kTagToggleTemplate);
     return tags;
 }
 
-CategoryPicker* BuildCategoryPicker(Object* parent, Vec2 min, Vec2 max) {
-    Scroller s = GridScroller(parent, "Categories", min, max, {}, {0, 0});
+CategoryPicker* BuildCategoryPicker(Object* parent) {
+    Scroller s = GridScroller(parent, "Categories", {}, {0, 0});
     auto* picker = s.scroll->GetObject()->AddComponent<CategoryPicker>();
     picker->scroll = s.scroll;
     picker->grid = s.grid;
@@ -199,34 +210,44 @@ CategoryPicker* BuildCategoryPicker(Object* parent, Vec2 min, Vec2 max) {
     return picker;
 }
 
-}  // namespace
-
 SceneConstructor* BuildCatalogueScreen(Object* panel, bool interactive, bool vr, LeftPanel* side) {
-    Fill(panel, {0, 0}, {1, 1});
+    const Sizes& m = Metrics();
+    Place(panel);
     auto* screen = panel->AddComponent<SceneConstructor>();
     screen->interactive = interactive;
-    screen->statusText = Line(panel, "Status", "", ColorType::light, SizeType::Large, {0.14f, 0.9f}, {0.82f, 1}, true);
-    screen->backButton = Action(panel, "BackButton", "Back", {0.01f, 0.91f}, {0.13f, 0.99f});
-    Object* tagButtons = Ui::Create("TagButtons", panel);
-    Fill(tagButtons, {0.84f, 0.91f}, {0.99f, 0.99f});
-    Button* tagButton = Action(tagButtons, "TagButton", "Filter", {0, 0}, {1, 1});
+    // The header: back at the left, the filter button at the right and the step prompt
+    // between them (headset) or under them (phone, where the prompt needs the full width).
+    const float button = m.buttonWidth * 0.75f, pad = vr ? 0.f : m.pad / 2;
+    const float prompt = vr ? m.control * 1.25f : FontSize(Style::Title) * 2.6f;
+    const float head = vr ? prompt : pad + m.control + prompt;
+    screen->statusText = Label(panel, "Status", "", Style::Title);
+    if (vr) Place(screen->statusText.Get(), {0, 1}, {1, 1}, {button + m.gap, -head, -button - m.gap, 0});
+    else Place(screen->statusText.Get(), {0, 1}, {1, 1}, {m.pad, -head, -m.pad, -pad - m.control});
+    Button* back = MakeButton(panel, "BackButton", "Back", Icon::Back, Kind::Ghost);
+    Place(back, {0, 1}, {0, 1}, {pad, -pad - m.control, pad + button, -pad});
+    screen->backButton = back;
+    Object* tagButtons = Group(panel, "TagButtons", {1, 1}, {1, 1}, {-pad - button, -pad - m.control, -pad, -pad});
+    Button* tagButton = MakeButton(tagButtons, "TagButton", "Filter", Icon::Filter, Kind::Outlined);
+    Place(tagButton);
     screen->tagButtonContainer = tagButtons;
     screen->tagButton = tagButton;
 
-    const Vec2 areaMin{0, 0}, areaMax{1, 0.89f};
+    const Edges below{0, 0, 0, -head - m.gap / 2};
     const RectOffset padding = vr ? RectOffset{20, 20, 20, 20} : RectOffset{40, 40, 20, 40};
     const Vec2 spacing = vr ? Vec2{20, 20} : Vec2{0, 20};
-    Object* picker = Ui::Create("ItemPicker", panel);
-    Fill(picker, areaMin, areaMax);
-    Scroller items = GridScroller(picker, "List", {0, 0}, {1, 1}, padding, spacing);
+    Object* picker = Group(panel, "ItemPicker", {0, 0}, {1, 1}, below);
+    Scroller items = GridScroller(picker, "List", padding, spacing);
     screen->itemPicker = picker;
     screen->scrollRect = items.scroll;
     screen->viewport = items.viewport;
     screen->grid = items.grid;
-    screen->categoryPicker = BuildCategoryPicker(panel, areaMin, areaMax);
-    screen->tagContainer = BuildTagPanel(panel, vr ? Vec2{0.5f, 0} : areaMin, areaMax, tagButton);
+    screen->categoryPicker = BuildCategoryPicker(panel);
+    Place(screen->categoryPicker.Get(), {0, 0}, {1, 1}, below);
+    screen->tagContainer = BuildTagPanel(panel, tagButton, vr);
+    Place(screen->tagContainer.Get(), {vr ? 0.25f : 0.f, 0}, {1, 1}, below);
     screen->tagDoneButton = screen->tagContainer->hideButton;
-    screen->sceneResult = BuildSummary(panel, areaMin, areaMax, vr, interactive);
+    screen->sceneResult = BuildSummary(panel, vr, interactive);
+    Place(screen->sceneResult.Get(), {0, 0}, {1, 1}, below);
     screen->leftPanel = side;
     screen->videoItem = Template::Find(kVideoItemTemplate);
     screen->audioItem = Template::Find(kAudioItemTemplate);
@@ -235,6 +256,9 @@ SceneConstructor* BuildCatalogueScreen(Object* panel, bool interactive, bool vr,
 }
 
 namespace {
+
+// While a pop-up is open the screen dims and takes no pointer input.
+void DimBehindPopUps(Object* screen) { screen->AddComponent<DimOnPopUp>()->canvasGroup = screen->AddComponent<CanvasGroup>(); }
 
 // --- Headset ---
 
@@ -246,49 +270,36 @@ LeftPanel* BuildSidePanel() {
     root->localPosition = {-1.85f, 0, 2.3f};
     root->localRotation = Quat::Euler(0, -40, 0);
     root->localScale = {0.0013f, 0.0013f, 0.0013f};
-    Backdrop(root, "Background", ColorType::dark, 0.8f, {0, 0}, {1, 1})->GetComponent<Image>()->raycastTarget = false;
-    Object* list = Ui::Create("Picks", root);
-    Fill(list, {0.04f, 0.02f}, {0.96f, 0.98f});
-    auto* layout = list->AddComponent<VerticalLayoutGroup>();
-    layout->SetSpacing(16);
-    layout->SetChildControlWidth(true);
-    layout->SetChildControlHeight(true);
-    layout->SetChildForceExpandWidth(true);
-    layout->SetChildForceExpandHeight(false);
+    Object* background = Panel(root, "Background");
+    background->GetComponent<Image>()->raycastTarget = false;
+    Object* list = Group(root, "Picks", {0, 0}, {1, 1}, {Space(3), Space(3), -Space(3), -Space(3)});
+    auto* layout = Arrange(list, true, Space(2));
+    layout->SetChildAlignment(TextAnchor::UpperCenter);
     auto* panel = list->AddComponent<LeftPanel>();
     auto* group = root->AddComponent<CanvasGroup>();
     panel->fadeGroup = group;
-    Button* back = Action(list, "BackButton", "Back", {0, 0}, {1, 1});
-    back->GetObject()->AddComponent<LayoutElement>()->preferredHeight = 100;
+    Button* back = MakeButton(list, "BackButton", "Back", Icon::Back, Kind::Ghost);
+    Prefer(back->GetObject(), -1, Metrics().control);
     back->onClick.AddListener([] {
         if (BackController::OnBack) BackController::OnBack();
     });
     panel->backButton = back;
-    Object* tutorial = Backdrop(list, "Tutorial", ColorType::dark, 0.6f, {0, 0}, {1, 1});
-    tutorial->AddComponent<LayoutElement>()->preferredHeight = 300;
-    Line(tutorial, "Text", "New here?\nWatch the tutorial", ColorType::light, SizeType::Medium, {0, 0}, {1, 1});
+    // The default entry: an invitation to the tutorial.
+    Object* tutorial = Panel(list, "Tutorial", Surface::Raised);
+    Prefer(tutorial, -1, 320);
+    Place(IconGlyph(tutorial, "Icon", Icon::School, Metrics().iconLarge * 1.3f, ColorType::primary), {0, 0.55f}, {1, 1},
+          {0, 0, 0, -Space(3)});
+    Text* invite = Label(tutorial, "Text", "New here?\nWatch the tutorial", Style::Body);
+    Place(invite, {0, 0}, {1, 0.55f}, {Space(2), Space(2), -Space(2), 0});
     panel->defaultObject = tutorial;
+    // LeftPanel shows and hides the panel with its group; a second group dims it while a
+    // pop-up is open (groups multiply).
+    DimBehindPopUps(root);
     return panel;
 }
 
-Toggle* TabToggle(Object* bar, const std::string& name, const std::string& caption, float x0, float x1,
-                  ToggleGroup* group, Object* panel) {
-    Object* o = Backdrop(bar, name + "Tab", ColorType::primary, 1, {x0, 0}, {x1, 1});
-    o->GetComponent<UI_Image>()->imageType = UiConfiguration::ImageType::selectable;
-    auto* toggle = o->AddComponent<Toggle>();
-    toggle->targetGraphic = o->GetComponent<Image>();
-    Object* mark = Backdrop(o, "On", ColorType::secondary, 1, {0, 0}, {1, 0.08f});
-    mark->GetComponent<Image>()->raycastTarget = false;
-    toggle->graphic = mark->GetComponent<Image>();
-    Line(o, "Text", caption, ColorType::dark, SizeType::Medium, {0, 0.08f}, {1, 1}, true);
-    toggle->SetGroup(group);
-    auto* tab = o->AddComponent<MainTabToggle>();
-    tab->toggle = toggle;
-    tab->panel = panel;
-    return toggle;
-}
-
 void BuildHeadsetMenu() {
+    const Sizes& m = Metrics();
     LeftPanel* side = BuildSidePanel();
 
     Canvas* canvas = Ui::CreateCanvas("MainMenu", RenderMode::WorldSpace);
@@ -296,42 +307,56 @@ void BuildHeadsetMenu() {
     Ui::RectOf(root)->SetSizeDelta({1600, 1000});
     root->localPosition = {0, 0, 2.5f};
     root->localScale = {0.002f, 0.002f, 0.002f};
-    Backdrop(root, "Background", ColorType::dark, 0.75f, {0, 0}, {1, 1})->GetComponent<Image>()->raycastTarget = false;
+    DimBehindPopUps(root);
+    Panel(root, "Background")->GetComponent<Image>()->raycastTarget = false;
 
-    Object* panels = Ui::Create("Panels", root);
-    Fill(panels, {0.01f, 0.01f}, {0.99f, 0.9f});
-    Object* home = TitledPanel(panels, "Home", "Welcome");
-    Object* scenic = Ui::Create("Scenic", panels);
-    Fill(scenic, {0, 0}, {1, 1});
-    Object* interactive = Ui::Create("Interactive", panels);
-    Fill(interactive, {0, 0}, {1, 1});
-    Object* audio = TitledPanel(panels, "Audio", "Music");
-    Object* downloads = TitledPanel(panels, "Downloads", "Downloads");
-    Object* settings = TitledPanel(panels, "Settings", "Settings");
-    Object* tutorial = TitledPanel(panels, "Tutorial", "Tutorial");
+    // The header: the brand at the left, the tabs at the right, a line under both.
+    const float head = 120, pad = m.pad * 0.75f;
+    Object* brand = BuildBrandHeader(root, 72, Style::Title);
+    Place(brand, {0, 1}, {0.3f, 1}, {pad + Space(1), -pad - head, 0, -pad});
+    Place(Divider(root, "HeaderLine"), {0, 1}, {1, 1}, {pad, -pad - head - Space(1) - 2, -pad, -pad - head - Space(1)});
 
-    Object* bar = Ui::Create("Tabs", root);
-    Fill(bar, {0.01f, 0.91f}, {0.99f, 0.99f});
+    Object* panels = Group(root, "Panels", {0, 0}, {1, 1}, {pad, pad, -pad, -pad - head - Space(2)});
+    Object* home = TitledPanel(panels, "Home", "Welcome", Icon::Home);
+    Object* scenic = Group(panels, "Scenic");
+    Object* interactive = Group(panels, "Interactive");
+    Object* audio = TitledPanel(panels, "Audio", "Music", Icon::Music);
+    Object* downloads = TitledPanel(panels, "Downloads", "Downloads", Icon::Download);
+    Object* settings = TitledPanel(panels, "Settings", "Settings", Icon::Settings);
+    Object* tutorial = TitledPanel(panels, "Tutorial", "Tutorial", Icon::School);
+
+    auto* barLayout = Row(root, "Tabs", Space(1), true);
+    Object* bar = barLayout->GetObject();
+    Place(bar, {0.3f, 1}, {1, 1}, {0, -pad - head, -pad, -pad});
     auto* group = bar->AddComponent<ToggleGroup>();
-    const std::pair<const char*, Object*> tabs[] = {{"Home", home},         {"Scenic", scenic},     {"Interactive", interactive},
-                                                    {"Audio", audio},       {"Downloads", downloads}, {"Settings", settings},
-                                                    {"Tutorial", tutorial}};
-    const float w = 1.f / static_cast<float>(std::size(tabs));
+    struct TabSpec {
+        const char* name;
+        Icon icon;
+        Object* panel;
+    };
+    const TabSpec tabs[] = {{"Home", Icon::Home, home},           {"Scenic", Icon::Landscape, scenic},
+                            {"Interactive", Icon::TouchApp, interactive}, {"Audio", Icon::Music, audio},
+                            {"Downloads", Icon::Download, downloads},  {"Settings", Icon::Settings, settings},
+                            {"Tutorial", Icon::School, tutorial}};
     Toggle* toggles[std::size(tabs)] = {};
     for (size_t i = 0; i < std::size(tabs); ++i) {
-        const float x0 = w * static_cast<float>(i);
-        toggles[i] = TabToggle(bar, tabs[i].first, tabs[i].first, x0 + 0.004f, x0 + w - 0.004f, group, tabs[i].second);
+        toggles[i] = Tab(bar, std::string(tabs[i].name) + "Tab", tabs[i].name, tabs[i].icon, group);
+        auto* tab = toggles[i]->GetObject()->AddComponent<MainTabToggle>();
+        tab->toggle = toggles[i];
+        tab->panel = tabs[i].panel;
     }
     toggles[0]->SetIsOnWithoutNotify(true);
     // Only the open tab's panel starts (the others would fill their lists for nothing).
-    for (size_t i = 1; i < std::size(tabs); ++i) tabs[i].second->SetActive(false);
+    for (size_t i = 1; i < std::size(tabs); ++i) tabs[i].panel->SetActive(false);
     bar->AddComponent<TabController>()->tabGroup = group;
 
     auto* start = home->AddComponent<MainStart>();
     start->_leftPanel = side;
-    start->_scenicButton = Action(home, "ScenicButton", "Scenic Experiences", {0.1f, 0.35f}, {0.45f, 0.65f});
+    start->_scenicButton = ActionTile(home, "ScenicButton", "Scenic Experiences", "360° places, music and a guide", Icon::Landscape);
+    Place(start->_scenicButton.Get(), {0, 0.3f}, {0.5f, 0.72f}, {m.pad, 0, -m.gap / 2, 0});
     start->_interactiveButton =
-        Action(home, "InteractiveButton", "Interactive Experiences", {0.55f, 0.35f}, {0.9f, 0.65f});
+        ActionTile(home, "InteractiveButton", "Interactive Experiences", "Breathe, speak and take part", Icon::TouchApp);
+    Place(start->_interactiveButton.Get(), {0.5f, 0.3f}, {1, 0.72f}, {m.gap / 2, 0, -m.pad, 0});
     start->_scenicToggle = toggles[1];
     start->_interactiveToggle = toggles[2];
 
@@ -342,57 +367,79 @@ void BuildHeadsetMenu() {
 // --- Phone ---
 
 // A titled panel with a back button that moves the navigation one level back.
-Object* PhonePanel(Object* parent, const std::string& name, const std::string& title) {
-    Object* panel = TitledPanel(parent, name, title);
-    Button* back = Action(panel, "BackButton", "Back", {0.01f, 0.91f}, {0.2f, 0.99f});
+Object* PhonePanel(Object* parent, const std::string& name, const std::string& title, Icon icon) {
+    Object* panel = Group(parent, name);
+    const Sizes& m = Metrics();
+    Button* back = MakeButton(panel, "BackButton", "Back", Icon::Back, Kind::Ghost);
+    Place(back, {0, 1}, {0, 1}, {m.pad / 2, -m.pad / 2 - m.control, m.pad / 2 + m.buttonWidth * 0.75f, -m.pad / 2});
     back->GetObject()->AddComponent<mobileBackController>();
+    const float top = m.pad / 2 + m.control + m.gap, h = FontSize(Style::Display) * 1.5f;
+    Text* text = Label(panel, "Title", title, Style::Display, TextAnchor::MiddleLeft);
+    Place(text, {0, 1}, {1, 1}, {m.pad + m.iconLarge + Space(2), -top - h, -m.pad, -top});
+    Place(IconGlyph(panel, "Icon", icon, m.iconLarge, ColorType::primary), {0, 1}, {0, 1},
+          {m.pad, -top - h, m.pad + m.iconLarge, -top});
     return panel;
 }
 
-Button* BarButton(Object* bar, const std::string& name, const std::string& caption, float x0, float x1,
-                  CanvasGroup** group) {
-    Button* b = Action(bar, name, caption, {x0, 0.1f}, {x1, 0.9f});
-    if (group) *group = b->GetObject()->AddComponent<CanvasGroup>();
-    return b;
-}
-
 void BuildPhoneMenu() {
+    const Sizes& m = Metrics();
     Canvas* canvas = Ui::CreateCanvas("MainMenu");
     canvas->SetScaleMode(ScaleMode::ScaleWithScreenSize);
     canvas->SetReferenceResolution({1080, 1920});
     Object* root = canvas->GetObject();
-    Backdrop(root, "Background", ColorType::dark, 1, {0, 0}, {1, 1})->GetComponent<Image>()->raycastTarget = false;
+    DimBehindPopUps(root);
+    Panel(root, "Background", Surface::Screen)->GetComponent<Image>()->raycastTarget = false;
     auto* states = root->AddComponent<mobileStates>();
 
-    Object* panels = Ui::Create("Panels", root);
-    Fill(panels, {0, 0.08f}, {1, 1});
-    Object* home = TitledPanel(panels, "Home", "What would you like to do?");
-    Object* scenic = Ui::Create("Scenic", panels);
-    Fill(scenic, {0, 0}, {1, 1});
-    Object* interactive = Ui::Create("Interactive", panels);
-    Fill(interactive, {0, 0}, {1, 1});
+    const float barHeight = 176;
+    Object* panels = Group(root, "Panels", {0, 0}, {1, 1}, {0, barHeight, 0, 0});
+    // Home: the brand, the question, three large choices and the other screens below.
+    Object* home = Group(panels, "Home");
+    Object* brand = BuildBrandHeader(home, 96, Style::Title);
+    Place(brand, {0, 1}, {1, 1}, {m.pad, -m.pad - 96, -m.pad, -m.pad});
+    Text* question = Label(home, "Title", "What would you like to do?", Style::Display, TextAnchor::MiddleLeft);
+    Place(question, {0, 1}, {1, 1}, {m.pad, -m.pad - 96 - Space(4) - 200, -m.pad, -m.pad - 96 - Space(4)});
+    Object* scenic = Group(panels, "Scenic");
+    Object* interactive = Group(panels, "Interactive");
 
     auto* flow = root->AddComponent<mobileUIWorkflow>();
     flow->states = states;
     flow->experienceSelector = home;
     flow->scenic = scenic;
     flow->interactive = interactive;
-    flow->audioArea = PhonePanel(panels, "Audio", "Music");
-    flow->downloads = PhonePanel(panels, "Downloads", "Downloads");
-    flow->tutorial = PhonePanel(panels, "Tutorial", "Tutorial");
-    flow->settings = PhonePanel(panels, "Settings", "Settings");
-    flow->scenicButton = Action(home, "ScenicButton", "Scenic Experiences", {0.1f, 0.6f}, {0.9f, 0.75f});
-    flow->interactiveButton = Action(home, "InteractiveButton", "Interactive Experiences", {0.1f, 0.42f}, {0.9f, 0.57f});
-    flow->audioButton = Action(home, "AudioButton", "Music", {0.1f, 0.24f}, {0.9f, 0.39f});
+    flow->audioArea = PhonePanel(panels, "Audio", "Music", Icon::Music);
+    flow->downloads = PhonePanel(panels, "Downloads", "Downloads", Icon::Download);
+    flow->tutorial = PhonePanel(panels, "Tutorial", "Tutorial", Icon::School);
+    flow->settings = PhonePanel(panels, "Settings", "Settings", Icon::Settings);
+    const struct {
+        const char* name;
+        const char* title;
+        const char* line;
+        Icon icon;
+    } choices[] = {{"ScenicButton", "Scenic Experiences", "360° places, music and a guide", Icon::Landscape},
+                   {"InteractiveButton", "Interactive Experiences", "Breathe, speak and take part", Icon::TouchApp},
+                   {"AudioButton", "Music", "Your playlist and a session timer", Icon::Music}};
+    Button* tiles[3] = {};
+    const float tile = 260, first = m.pad + 96 + Space(4) + 200 + m.gap;
+    for (int i = 0; i < 3; ++i) {
+        tiles[i] = ActionTile(home, choices[i].name, choices[i].title, choices[i].line, choices[i].icon);
+        const float y = first + static_cast<float>(i) * (tile + m.gap);
+        Place(tiles[i], {0, 1}, {1, 1}, {m.pad, -y - tile, -m.pad, -y});
+    }
+    flow->scenicButton = tiles[0];
+    flow->interactiveButton = tiles[1];
+    flow->audioButton = tiles[2];
     // The states without a control of their own are entered from here.
-    const std::tuple<const char*, const char*, mbStates> more[] = {
-        {"DownloadsButton", "Downloads", mbStates::downloads},
-        {"TutorialButton", "Tutorial", mbStates::tutorial},
-        {"SettingsButton", "Settings", mbStates::settings}};
+    const std::tuple<const char*, const char*, Icon, mbStates> more[] = {
+        {"DownloadsButton", "Downloads", Icon::Download, mbStates::downloads},
+        {"TutorialButton", "Tutorial", Icon::School, mbStates::tutorial},
+        {"SettingsButton", "Settings", Icon::Settings, mbStates::settings}};
     for (size_t i = 0; i < std::size(more); ++i) {
-        const float x0 = 0.1f + 0.27f * static_cast<float>(i);
-        const auto& [name, caption, state] = more[i];
-        Action(home, name, caption, {x0, 0.08f}, {x0 + 0.25f, 0.18f})->onClick.AddListener([state = state] {
+        const auto& [name, caption, icon, state] = more[i];
+        Button* b = NavButton(home, name, caption, icon);
+        const float f = static_cast<float>(i);
+        Place(b, {f / 3, 0}, {(f + 1) / 3, 0}, {m.pad / 2, m.pad, -m.pad / 2, m.pad + m.control * 1.3f});
+        b->onClick.AddListener([state = state] {
             if (mobileStates::Instance) mobileStates::Instance->appState(state);
         });
     }
@@ -400,16 +447,21 @@ void BuildPhoneMenu() {
     BuildCatalogueScreen(scenic, false, false, nullptr);
     BuildCatalogueScreen(interactive, true, false, nullptr);
 
-    Object* barObject = Backdrop(root, "BottomBar", ColorType::dark, 1, {0, 0}, {1, 0.08f});
+    Object* barObject = Panel(root, "BottomBar", Surface::Raised);
+    barObject->GetComponent<Image>()->cornerRadius = 0;
+    Place(barObject, {0, 0}, {1, 0}, {0, 0, 0, barHeight});
+    auto* barLayout = Arrange(barObject, false, 0, true);
+    barLayout->SetPadding({m.gap, m.gap, Space(1), Space(1)});
     auto* bar = barObject->AddComponent<BottomBar>();
-    CanvasGroup* g = nullptr;
-    bar->addTrackButton = BarButton(barObject, "AddTrackButton", "Add", 0.02f, 0.25f, &g);
-    bar->addTrackGroup = g;
-    bar->playlistButton = BarButton(barObject, "PlaylistButton", "Playlist", 0.27f, 0.5f, &g);
-    bar->playlistGroup = g;
-    bar->nowPlayingButton = BarButton(barObject, "NowPlayingButton", "Playing", 0.52f, 0.75f, &g);
-    bar->nowPlayingGroup = g;
-    bar->settingsButton = BarButton(barObject, "SettingsButton", "Account", 0.77f, 0.98f, nullptr);
+    auto barButton = [&](const char* name, const char* caption, Icon icon, Handle<CanvasGroup>* group) {
+        Button* b = NavButton(barObject, name, caption, icon);
+        if (group) *group = b->GetObject()->AddComponent<CanvasGroup>();
+        return b;
+    };
+    bar->addTrackButton = barButton("AddTrackButton", "Add", Icon::PlaylistAdd, &bar->addTrackGroup);
+    bar->playlistButton = barButton("PlaylistButton", "Playlist", Icon::QueueMusic, &bar->playlistGroup);
+    bar->nowPlayingButton = barButton("NowPlayingButton", "Playing", Icon::PlaylistPlay, &bar->nowPlayingGroup);
+    bar->settingsButton = barButton("SettingsButton", "Account", Icon::Account, nullptr);
 }
 
 }  // namespace

@@ -7,13 +7,16 @@
 //   phone    Panels/<Name>, Panels/Home/{ScenicButton,InteractiveButton,AudioButton}, BottomBar/…
 //   catalogue screens (Panels/Scenic, Panels/Interactive)
 //            Status, BackButton, TagButtons/TagButton, ItemPicker/Viewport/Grid/<item id>,
-//            Categories/Viewport/Grid/<tag>, Tags/Done, Tags/All, Tags/Area/Grid/<tag>,
+//            Categories/Viewport/Grid/<tag>, Tags/Done, Tags/All, Tags/Area/List/Viewport/Grid/<tag>,
 //            Summary/{Video,Music,Guide}/…, Summary/PlayButton
 namespace lv {
 
+class Button;
+class CategoryPicker;
 class LeftPanel;
 class Object;
 class SceneConstructor;
+class TagContainer;
 
 inline constexpr const char* kVideoItemTemplate = "VideoItem";
 inline constexpr const char* kAudioItemTemplate = "AudioItem";
@@ -25,6 +28,11 @@ void BuildMainScene();
 // item grid, the category picker, the tag panel and the summary. `side` may be null.
 // Needs the templates registered (RegisterContentItemTemplates and the filter templates).
 SceneConstructor* BuildCatalogueScreen(Object* panel, bool interactive, bool vr, LeftPanel* side);
+
+// Parts of a catalogue screen, filling `parent` (its "Categories" and "Tags"): the category
+// picker, and the tag panel (hidden) that `showButton` opens.
+CategoryPicker* BuildCategoryPicker(Object* parent);
+TagContainer* BuildTagPanel(Object* parent, Button* showButton, bool vr);
 
 // The item cards (root: ContentItem) and the side panel's frame (a caption and a "Slot"
 // that takes one card).

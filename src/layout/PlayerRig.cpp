@@ -9,6 +9,7 @@
 #include "input/OculusXRecenter.h"
 #include "input/PlayerController.h"
 #include "layout/PopUpTemplates.h"
+#include "layout/Widgets.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Template.h"
 #include "platform/render/Camera.h"
@@ -24,8 +25,9 @@ namespace lv {
 namespace {
 // Cursors draw over every panel.
 constexpr int kCursorSorting = 200;
-const Color kIdle{1, 1, 1, 0.9f};
-const Color kClick{0.35f, 0.65f, 1, 1};
+// The cursor at rest in the theme's light colour; while clicking, in its accent.
+Color Idle() { return widgets::ThemeColor(widgets::ColorType::light, 0.9f); }
+Color Click() { return widgets::ThemeColor(widgets::ColorType::primary); }
 
 Camera* AddCamera(Object* o) {
     auto* cam = o->AddComponent<Camera>();
@@ -44,7 +46,9 @@ Image* Cursor(const char* name, Object* parent, float size) {
     Object* dot = Ui::Create("Dot", o);
     dot->GetComponent<RectTransform>()->Stretch();
     auto* img = dot->AddComponent<Image>();
-    img->color = kIdle;
+    img->color = Idle();
+    img->cornerRadius = size;  // a round dot
+    img->shadowSize = size / 3;
     img->raycastTarget = false;
     return img;
 }
@@ -82,8 +86,8 @@ Object* HeadsetRig(Object* parent, PlayerController* pc) {
     auto* module = pointer->AddComponent<OculusInputModule>();
     auto* go = pointer->AddComponent<OculusGoController>();
     go->inputModule = module;
-    go->idleColor = kIdle;
-    go->clickColor = kClick;
+    go->idleColor = Idle();
+    go->clickColor = Click();
 
     Image* handDot = Cursor("HandCursor", pointer, 24);
     go->goController.Cursor = handDot->GetObject()->Parent();
@@ -103,7 +107,7 @@ Object* HeadsetRig(Object* parent, PlayerController* pc) {
     auto* clicker = ring->AddComponent<Image>();
     clicker->type = ImageType::Filled;
     clicker->fillMethod = FillMethod::Radial360;
-    clicker->color = kClick;
+    clicker->color = Click();
     clicker->raycastTarget = false;
     clicker->SetFillAmount(0);
     go->gazeController.Clicker = clicker;

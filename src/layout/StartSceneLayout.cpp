@@ -1,9 +1,8 @@
 #include "layout/StartSceneLayout.h"
 
 #include "data/Auth.h"
-#include "layout/BrandHeader.h"
 #include "layout/LoginMenuLayout.h"
-#include "layout/PopUpParts.h"
+#include "layout/Widgets.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Template.h"
 #include "platform/ui/Button.h"
@@ -22,10 +21,6 @@
 
 namespace lv {
 
-using namespace UiConfiguration;
-using namespace start_layout;
-using popup_parts::Panel;
-using popup_parts::Place;
 
 namespace {
 
@@ -55,14 +50,18 @@ void EnsureServices() {
 }
 
 void BuildOfflineModePopup(Object& root) {
-    const popup_parts::Metrics m = popup_parts::MetricsFor(BrandManager::IsVR());
-    Place(&root, {0, 0}, {1, 1});
+    using namespace widgets;
     auto* popUp = root.AddComponent<OfflineModePopup>();
-    if (m.backdrop) Panel(&root, "Backdrop", ColorType::dark, 0.6f, {0, 0}, {1, 1});
-    Object* panel = Panel(&root, "Panel", ColorType::dark, 0.95f, m.panelMin, m.panelMax);
-    Line(panel, "Description", "You are offline.\nContent stored on this device is still available.",
-         ColorType::light, SizeType::Large, {0.06f, 0.4f}, {0.94f, 0.92f});
-    popUp->_okButton = Action(panel, "OkButton", "OK", {0.3f, 0.08f}, {0.7f, 0.32f});
+    Object* panel = Dialog(root, DialogSize());
+    const float pad = Metrics().pad;
+    Text* text = Label(panel, "Description", "You are offline.\nContent stored on this device is still available.",
+                       Style::Body);
+    Place(text, {0, 0}, {1, 1}, {pad, 2 * pad + Metrics().control, -pad, -pad - Metrics().iconLarge - Space(1)});
+    Text* icon = IconGlyph(panel, "Icon", Icon::CloudOff, Metrics().iconLarge, ColorType::secondary);
+    Place(icon, {0, 1}, {1, 1}, {0, -pad - Metrics().iconLarge, 0, -pad});
+    popUp->_okButton = MakeButton(panel, "OkButton", "OK");
+    Place(popUp->_okButton.Get(), {0.5f, 0}, {0.5f, 0},
+          Centred({Metrics().buttonWidth, Metrics().control}, {0, pad + Metrics().control / 2}));
 }
 
 Object* StartCanvas(bool vr) {
@@ -81,11 +80,13 @@ Object* StartCanvas(bool vr) {
 }
 
 IntroMenu* BuildIntroMenu(Object* parent) {
-    Object* root = Ui::Create("IntroMenu", parent);
-    Place(root, {0, 0}, {1, 1});
+    using namespace widgets;
+    Object* root = Group(parent, "IntroMenu");
     auto* menu = root->AddComponent<IntroMenu>();
     menu->_canvasGroup = root->AddComponent<CanvasGroup>();
-    menu->_skipButton = Action(root, "SkipButton", "Skip", {0.7f, 0.04f}, {0.95f, 0.14f});
+    menu->_skipButton = MakeButton(root, "SkipButton", "Skip", Icon::SkipNext, Kind::Outlined);
+    Place(menu->_skipButton.Get(), {1, 0}, {1, 0},
+          Centred({Metrics().buttonWidth, Metrics().control}, {-Metrics().buttonWidth / 2 - Metrics().pad, Metrics().pad + Metrics().control / 2}));
     // The intro plays through the app's video controller (the start sequence keeps the
     // panel hidden, so this serves a layout that shows it).
     IntroMenu::PlayStreamingAssetsVideo = [](const std::string& name, bool sphere, bool watermark,
@@ -97,15 +98,21 @@ IntroMenu* BuildIntroMenu(Object* parent) {
 }
 
 DisclaimerMenu* BuildDisclaimerMenu(Object* parent) {
-    Object* root = Ui::Create("DisclaimerMenu", parent);
-    Place(root, {0, 0}, {1, 1});
-    Panel(root, "Background", ColorType::dark, 0.92f, {0, 0}, {1, 1});
+    using namespace widgets;
+    Object* root = Panel(parent, "DisclaimerMenu");
+    Place(root);
     auto* menu = root->AddComponent<DisclaimerMenu>();
-    Line(root, "Text",
-         "This app is for relaxation. It is not a medical treatment. Stop if you feel unwell and take off the "
-         "headset before you stand up.",
-         ColorType::light, SizeType::Medium, {0.08f, 0.3f}, {0.92f, 0.9f});
-    menu->_agreeButton = Action(root, "AgreeButton", "I agree", {0.3f, 0.06f}, {0.7f, 0.2f});
+    const float pad = Metrics().pad * 1.5f;
+    Text* text = Label(root, "Text",
+                       "This app is for relaxation. It is not a medical treatment. Stop if you feel unwell and take off "
+                       "the headset before you stand up.",
+                       Style::Body);
+    Place(text, {0, 0}, {1, 1}, {pad, 2 * pad + Metrics().control, -pad, -pad - Metrics().iconLarge - Space(2)});
+    Text* icon = IconGlyph(root, "Icon", Icon::Info, Metrics().iconLarge, ColorType::primary);
+    Place(icon, {0, 1}, {1, 1}, {0, -pad - Metrics().iconLarge, 0, -pad});
+    menu->_agreeButton = MakeButton(root, "AgreeButton", "I agree", Icon::Check);
+    Place(menu->_agreeButton.Get(), {0.5f, 0}, {0.5f, 0},
+          Centred({Metrics().buttonWidth, Metrics().control}, {0, pad + Metrics().control / 2}));
     return menu;
 }
 
@@ -129,10 +136,8 @@ void BuildStartScene() {
     screen->_canvasGroup = canvas->AddComponent<CanvasGroup>();
     screen->_skipMenu = BuildIntroMenu(canvas);
     screen->_disclaimerMenu = BuildDisclaimerMenu(canvas);
-    screen->_loginMenu = BuildLoginMenu(canvas, vr);
-    // The brand's logo and name above the panels (white-label: from the brand file).
-    if (vr) BuildBrandHeader(canvas, {0.1f, 1.02f}, {0.9f, 1.14f});
-    else BuildBrandHeader(canvas, {0.1f, 0.82f}, {0.9f, 0.92f});
+    screen->_loginMenu = BuildLoginMenu(canvas);
+
 }
 
 }  // namespace lv

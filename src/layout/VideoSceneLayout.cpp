@@ -15,6 +15,8 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/Ui.h"
 #include "menus/mobileVideoPanelAppearControl.h"
+#include "layout/Widgets.h"
+#include "platform/ui/ToggleGroup.h"
 #include "playback/AudioController.h"
 #include "playback/AudioVisualPlayer.h"
 #include "playback/VideoControl.h"
@@ -28,72 +30,12 @@ namespace lv {
 
 namespace {
 
-void Place(Object* o, Vec2 min, Vec2 max) {
-    auto* rt = Ui::RectOf(o);
-    rt->SetAnchors(min, max);
-    rt->SetOffsetMin({0, 0});
-    rt->SetOffsetMax({0, 0});
-}
+using namespace widgets;
 
-Text* Label(Object* parent, const std::string& name, const std::string& text, float size, Vec2 min, Vec2 max) {
-    Object* o = Ui::Create(name, parent);
-    Place(o, min, max);
-    auto* t = o->AddComponent<Text>();
-    t->SetText(text);
-    t->SetFontSize(size);
-    t->alignment = TextAnchor::MiddleCenter;
-    t->raycastTarget = false;
-    return t;
-}
-
-Button* MakeButton(Object* parent, const std::string& name, const std::string& text, float size, Vec2 min, Vec2 max) {
-    Object* o = Ui::Create(name, parent);
-    Place(o, min, max);
-    auto* image = o->AddComponent<Image>();
-    image->color = Color{0.15f, 0.2f, 0.3f, 0.9f};
-    auto* b = o->AddComponent<Button>();
-    b->targetGraphic = image;
-    Label(o, "Text", text, size, {0, 0}, {1, 1})->color = Color::White();
-    return b;
-}
-
-Toggle* MakeToggle(Object* parent, const std::string& name, const std::string& text, float size, Vec2 min, Vec2 max) {
-    Object* o = Ui::Create(name, parent);
-    Place(o, min, max);
-    auto* image = o->AddComponent<Image>();
-    image->color = Color{0.15f, 0.2f, 0.3f, 0.9f};
-    auto* t = o->AddComponent<Toggle>();
-    t->targetGraphic = image;
-    Object* check = Ui::Create("Checkmark", o);
-    Place(check, {0.02f, 0.1f}, {0.12f, 0.9f});
-    auto* mark = check->AddComponent<Image>();
-    mark->color = Color{0.4f, 0.8f, 1, 1};
-    mark->raycastTarget = false;
-    t->graphic = mark;
-    Label(o, "Text", text, size, {0.14f, 0}, {1, 1})->color = Color::White();
-    return t;
-}
-
-Slider* MakeSlider(Object* parent, const std::string& name, Vec2 min, Vec2 max) {
-    Object* o = Ui::Create(name, parent);
-    Place(o, min, max);
-    auto* back = o->AddComponent<Image>();
-    back->color = Color{0.1f, 0.1f, 0.1f, 0.8f};
-    auto* s = o->AddComponent<Slider>();
-    s->targetGraphic = back;
-    Object* area = Ui::Create("Fill Area", o);
-    Place(area, {0, 0}, {1, 1});
-    Object* fill = Ui::Create("Fill", area);
-    auto* fillImage = fill->AddComponent<Image>();
-    fillImage->color = Color{0.4f, 0.8f, 1, 1};
-    fillImage->raycastTarget = false;
-    s->fillRect = Handle<RectTransform>(Ui::RectOf(fill));
-    s->SetMinValue(0);
-    s->SetMaxValue(1);
-    return s;
-}
-
-// One control panel: `vr` lays it out for the world-space canvas of the headset.
+// One control panel: the headset's floats in front of the viewer, the phone's is a sheet
+// at the bottom of the screen. Main page: the picture and title, the transport (skip back,
+// play or pause, skip ahead), then loop, settings and leave. Settings page: the volume
+// sliders and, on the headset, the view modes.
 VideoControl* BuildVideoControl(bool vr) {
     Canvas* canvas = Ui::CreateCanvas(vr ? "VideoControlVR" : "VideoControlMobile",
                                       vr ? RenderMode::WorldSpace : RenderMode::ScreenSpaceOverlay);
@@ -109,51 +51,93 @@ VideoControl* BuildVideoControl(bool vr) {
     auto* control = root->AddComponent<VideoControl>();
     control->_distance = 2.2f;
     control->_threshold = 1;
-    const float text = vr ? 36 : 48;
+    const Sizes& m = Metrics();
+    const float pad = m.pad, skip = vr ? 112.f : 150.f, play = vr ? 150.f : 200.f;
 
-    Object* panel = Ui::Create("Panel", root);
-    if (vr) Place(panel, {0, 0}, {1, 1});
-    else Place(panel, {0, 0}, {1, 0.4f});
-    panel->AddComponent<Image>()->color = Color{0, 0, 0, 0.75f};
+    Object* panel = Panel(root, "Panel");
+    // The phone's sheet runs past the bottom edge, so only its top corners show rounded.
+    if (vr) Place(panel);
+    else Place(panel, {0, 0}, {1, 0.42f}, {0, -m.radiusLarge, 0, 0});
     control->_panel = Handle<CanvasGroup>(panel->AddComponent<CanvasGroup>());
+    const float bottom = vr ? pad : pad + m.radiusLarge;
 
-    Object* page = Ui::Create("Control", panel);
-    Place(page, {0, 0}, {1, 1});
+    Object* page = Group(panel, "Control", {0, 0}, {1, 1}, {pad, bottom, -pad, -pad});
     control->_control = Handle<Object>(page);
-    Object* thumb = Ui::Create("Thumbnail", page);
-    Place(thumb, {0.05f, 0.55f}, {0.35f, 0.95f});
+    // The picture (16:9, rounded) and the title beside it.
+    const float picH = vr ? 190.f : 230.f, picW = picH * 16 / 9;
+    Object* frame = Panel(page, "ThumbnailFrame", Surface::Field, true);
+    frame->GetComponent<Image>()->raycastTarget = false;
+    Place(frame, {0, 1}, {0, 1}, {0, -picH, picW, 0});
+    Object* thumb = Group(frame, "Thumbnail");
     auto* thumbImage = thumb->AddComponent<Image>();
     thumbImage->preserveAspect = true;
     thumbImage->raycastTarget = false;
     control->_thumbnail = Handle<Image>(thumbImage);
-    control->_nameText = Handle<Text>(Label(page, "Name", "", text, {0.38f, 0.6f}, {0.95f, 0.9f}));
-    control->_rewindButton = Handle<Button>(MakeButton(page, "Rewind", "-30s", text, {0.05f, 0.3f}, {0.25f, 0.5f}));
-    control->_pauseButton = Handle<Button>(MakeButton(page, "Pause", "Pause", text, {0.4f, 0.3f}, {0.6f, 0.5f}));
-    control->_playButton = Handle<Button>(MakeButton(page, "Play", "Play", text, {0.4f, 0.3f}, {0.6f, 0.5f}));
-    control->_forwardButton = Handle<Button>(MakeButton(page, "Forward", "+30s", text, {0.75f, 0.3f}, {0.95f, 0.5f}));
-    control->_loopToggle = Handle<Toggle>(MakeToggle(page, "Loop", "Loop", text, {0.05f, 0.05f}, {0.35f, 0.22f}));
-    control->_configButton = Handle<Button>(MakeButton(page, "Config", "Settings", text, {0.4f, 0.05f}, {0.65f, 0.22f}));
-    control->_exitButton = Handle<Button>(MakeButton(page, "Exit", "Leave", text, {0.7f, 0.05f}, {0.95f, 0.22f}));
+    Text* now = Label(page, "NowPlaying", "NOW PLAYING", Style::Caption, TextAnchor::LowerLeft, ColorType::secondary);
+    now->SetFontStyle(FontStyle::Bold);
+    Place(now, {0, 1}, {1, 1}, {picW + m.gap, -FontSize(Style::Caption) * 1.6f - Space(1), 0, -Space(1)});
+    Text* name = Label(page, "Name", "", Style::Title, TextAnchor::UpperLeft);
+    name->ellipsis = true;
+    Place(name, {0, 1}, {1, 1}, {picW + m.gap, -picH, 0, -FontSize(Style::Caption) * 1.6f - Space(2)});
+    control->_nameText = Handle<Text>(name);
 
-    Object* config = Ui::Create("Config", panel);
-    Place(config, {0, 0}, {1, 1});
+    // The transport, centred; play and pause share the middle.
+    const float transportY = vr ? 260.f : 240.f;
+    auto at = [&](Component* c, float x, float size) {
+        Place(c, {0.5f, 0}, {0.5f, 0}, Centred({size, size}, {x, transportY}));
+    };
+    control->_rewindButton = IconButton(page, "Rewind", Icon::Replay30);
+    at(control->_rewindButton.Get(), -(play / 2 + m.gap + skip / 2), skip);
+    control->_pauseButton = IconButton(page, "Pause", Icon::Pause, Kind::Filled);
+    at(control->_pauseButton.Get(), 0, play);
+    control->_playButton = IconButton(page, "Play", Icon::Play, Kind::Filled);
+    at(control->_playButton.Get(), 0, play);
+    control->_forwardButton = IconButton(page, "Forward", Icon::Forward30);
+    at(control->_forwardButton.Get(), play / 2 + m.gap + skip / 2, skip);
+
+    // Loop, settings and leave along the bottom, in three equal parts.
+    auto third = [&](Component* c, int i) {
+        const float f = static_cast<float>(i);
+        Place(c, {f / 3, 0}, {(f + 1) / 3, 0}, {i == 0 ? 0 : m.gap / 2, 0, i == 2 ? 0 : -m.gap / 2, m.control});
+    };
+    Toggle* loop = Choice(page, "Loop", "Loop", Icon::Repeat, nullptr);
+    third(loop, 0);
+    control->_loopToggle = Handle<Toggle>(loop);
+    control->_configButton = MakeButton(page, "Config", "Settings", Icon::Tune, Kind::Outlined);
+    third(control->_configButton.Get(), 1);
+    control->_exitButton = MakeButton(page, "Exit", "Leave", Icon::Logout, Kind::Outlined);
+    third(control->_exitButton.Get(), 2);
+
+    Object* config = Group(panel, "Config", {0, 0}, {1, 1}, {pad, bottom, -pad, -pad});
     control->_config = Handle<Object>(config);
-    Object* sliders = Ui::Create("Sliders", config);
-    Place(sliders, {0.05f, 0.5f}, {0.95f, 0.95f});
+    Text* title = Label(config, "Title", "Settings", Style::Title, TextAnchor::MiddleLeft);
+    Place(title, {0, 1}, {1, 1}, {m.icon + Space(2), -m.control, 0, 0});
+    Place(IconGlyph(config, "Icon", Icon::Tune, m.icon, ColorType::primary), {0, 1}, {0, 1}, {0, -m.control, m.icon, 0});
+    // A slider row: its volume icon and name at the left, the slider filling the rest.
+    Object* sliders = Group(config, "Sliders", {0, 1}, {1, 1}, {0, -m.control * 3.4f, 0, -m.control - m.gap});
     control->_sliders = Handle<Object>(sliders);
-    control->_audioLabel = Handle<Object>(Label(sliders, "AudioLabel", "Music", text, {0, 0.55f}, {0.3f, 1})->GetObject());
-    control->_audioSlider = Handle<Slider>(MakeSlider(sliders, "AudioSlider", {0.35f, 0.65f}, {1, 0.9f}));
-    control->_guideLabel = Handle<Object>(Label(sliders, "GuideLabel", "Guide", text, {0, 0}, {0.3f, 0.45f})->GetObject());
-    control->_guideSlider = Handle<Slider>(MakeSlider(sliders, "GuideSlider", {0.35f, 0.1f}, {1, 0.35f}));
-    Object* toggles = Ui::Create("ViewToggles", config);
-    Place(toggles, {0.05f, 0.22f}, {0.95f, 0.45f});
-    control->_viewToggles = Handle<Object>(toggles);
-    control->_freeLookToggle = Handle<Toggle>(MakeToggle(toggles, "FreeLook", "Free look", text, {0, 0}, {0.32f, 1}));
-    control->_layingDownToggle =
-        Handle<Toggle>(MakeToggle(toggles, "LayingDown", "Lying down", text, {0.34f, 0}, {0.66f, 1}));
-    control->_movieTheaterToggle =
-        Handle<Toggle>(MakeToggle(toggles, "MovieTheater", "Theatre", text, {0.68f, 0}, {1, 1}));
-    control->_backButton = Handle<Button>(MakeButton(config, "Back", "Back", text, {0.35f, 0.03f}, {0.65f, 0.18f}));
+    auto sliderRow = [&](const char* labelName, const char* caption, const char* sliderName, Icon icon, float y0, float y1,
+                         Handle<Object>& labelOut, Handle<Slider>& sliderOut) {
+        Text* label = Label(sliders, labelName, caption, Style::Body, TextAnchor::MiddleLeft);
+        Place(label, {0, y0}, {0.3f, y1}, {m.icon + Space(2), 0, 0, 0});
+        Place(IconGlyph(label->GetObject(), "Icon", icon, m.icon), {0, 0}, {0, 1}, {-m.icon - Space(2), 0, -Space(2), 0});
+        labelOut = Handle<Object>(label->GetObject());
+        Slider* slider = MakeSlider(sliders, sliderName);
+        Place(slider, {0.3f, y0}, {1, y1});
+        sliderOut = Handle<Slider>(slider);
+    };
+    sliderRow("AudioLabel", "Music", "AudioSlider", Icon::Music, 0.5f, 1, control->_audioLabel, control->_audioSlider);
+    sliderRow("GuideLabel", "Guide", "GuideSlider", Icon::Voice, 0, 0.5f, control->_guideLabel, control->_guideSlider);
+    // The view modes: one of three.
+    auto* toggles = Row(config, "ViewToggles", m.gap, true);
+    Place(toggles, {0, 0}, {1, 0}, {0, m.control + m.gap, 0, 2 * m.control + m.gap});
+    control->_viewToggles = Handle<Object>(toggles->GetObject());
+    auto* modes = toggles->GetObject()->AddComponent<ToggleGroup>();
+    control->_freeLookToggle = Handle<Toggle>(Choice(toggles->GetObject(), "FreeLook", "Free look", Icon::View360, modes));
+    control->_layingDownToggle = Handle<Toggle>(Choice(toggles->GetObject(), "LayingDown", "Lying down", Icon::Hotel, modes));
+    control->_movieTheaterToggle = Handle<Toggle>(Choice(toggles->GetObject(), "MovieTheater", "Theatre", Icon::Theaters, modes));
+    control->_backButton = MakeButton(config, "Back", "Back", Icon::Back, Kind::Ghost);
+    Place(control->_backButton.Get(), {0, 0}, {0, 0}, {0, 0, m.buttonWidth, m.control});
     config->SetActive(false);
     return control;
 }
@@ -179,7 +163,7 @@ void BuildPlaybackServices(Object* app) {
     mark->localRotation = Quat::Euler(0, 180, 0);
     auto* markSphere = mark->AddComponent<SphereRenderer>();
     markSphere->radius = 49;
-    markSphere->material.color = Color::Clear();
+    markSphere->material.color = Color::Clear();  // until a watermark shows
     mark->AddComponent<Watermark>()->_renderer = Handle<SceneMesh>(markSphere);
     mark->SetActive(false);
     Object* plane = Object::Create("Plane", screens);
@@ -202,6 +186,7 @@ void BuildPlaybackServices(Object* app) {
     video->_sphereWatermark = Handle<Object>(mark);
     video->_sphereFade = Handle<ShellRenderer>(sphereShell);
     video->_planeFade = Handle<ShellRenderer>(planeShell);
+    // The covers fade the picture to black and back, whatever the brand.
     video->_opaque = Material{.color = Color::Black()};
     video->_transparent = Material{.color = Color::Clear()};
 
@@ -213,7 +198,7 @@ void BuildPlaybackServices(Object* app) {
     window->localPosition = {0, 0, 9};
     auto* frame = window->AddComponent<PlaneRenderer>();
     frame->size = {10, 6};
-    frame->material.color = Color{0.02f, 0.02f, 0.03f, 1};
+    frame->material.color = widgets::ThemeColor(widgets::ColorType::dark);
     window->SetActive(false);
 
     auto* view = root->AddComponent<ViewScroll>();
@@ -233,8 +218,8 @@ void BuildVideoScene() {
     // Phones: a tap anywhere off the panel toggles it, and it hides itself after a while.
     Object* tapArea = Ui::Create("TapArea", phone->GetObject());
     tapArea->SetAsFirstSibling();
-    Place(tapArea, {0, 0}, {1, 1});
-    tapArea->AddComponent<Image>()->color = Color::Clear();
+    widgets::Place(tapArea);
+    tapArea->AddComponent<Image>()->color.a = 0;
     auto* appear = tapArea->AddComponent<mobileVideoPanelAppearControl>();
     appear->panelGroup = phone->_panel;
     appear->hidePanel = [panel = Handle<VideoControl>(phone)] {

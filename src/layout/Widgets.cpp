@@ -90,26 +90,51 @@ float SizeOf(Style s) {
 
 void Fade(Selectable* s) { s->fadeDuration = kFade; }
 
-// The content of a button: icon then caption, centred together.
-Text* ButtonContent(Object* button, const std::string& caption, std::optional<Icon> icon, ColorType color) {
-    Object* content = Group(button, "Content");
-    auto* row = content->AddComponent<HorizontalLayoutGroup>();
+// A decoration (state layer, edge) fills its control, outside the control's row layout.
+void Decoration(Object* o) { Unarranged(o); }
+
+// A ring along the control's edge in a theme colour ("Edge").
+void Edge(Object* control, float radius, ColorType color, float alpha) {
+    Object* edge = Group(control, "Edge");
+    Decoration(edge);
+    auto* ring = edge->AddComponent<Image>();
+    ring->cornerRadius = radius;
+    ring->outlineWidth = 3;
+    ring->raycastTarget = false;
+    Themed(ring, color, alpha);
+}
+
+// The content of a control: icon then caption, centred together by a row on the control
+// itself, which then asks for room for both (at least `minWidth`).
+Text* ButtonContent(Object* control, const std::string& caption, std::optional<Icon> icon, ColorType color) {
+    auto* row = control->AddComponent<HorizontalLayoutGroup>();
     row->SetSpacing(Space(1.5f));
     row->SetChildAlignment(TextAnchor::MiddleCenter);
     row->SetChildControlWidth(true);
     row->SetChildControlHeight(true);
     row->SetChildForceExpandWidth(false);
     row->SetChildForceExpandHeight(true);
-    row->SetPadding({static_cast<int>(Space(2)), static_cast<int>(Space(2)), 0, 0});
-    // Children in reading order for scripts (caption first), drawn icon first.
+    row->SetPadding({Space(3), Space(3), 0, 0});
+    // Children in reading order for scripts (caption first), the icon drawn before it.
     row->SetReverseArrangement(true);
-    Text* text = Label(content, "Text", caption, Style::Label, TextAnchor::MiddleCenter, color);
+    Text* text = Label(control, "Text", caption, Style::Label, TextAnchor::MiddleCenter, color);
     text->wrap = false;
     if (icon) {
-        Text* glyph = IconGlyph(content, "Icon", *icon, Metrics().icon, color);
+        Text* glyph = IconGlyph(control, "Icon", *icon, Metrics().icon, color);
         Prefer(glyph->GetObject(), Metrics().icon);
     }
     return text;
+}
+
+// Icon above caption (tabs, bar buttons): the caption first among the children.
+void StackedContent(Object* control, const std::string& caption, Icon icon) {
+    Text* text = Label(control, "Text", caption, Style::Caption, TextAnchor::MiddleCenter);
+    text->SetFontStyle(FontStyle::Bold);
+    text->GetObject()->GetComponent<UI_Text>()->fontType = FontType::robotoBold;
+    text->wrap = false;
+    Place(text, {0, 0}, {1, 0.45f}, {0, Space(1), 0, 0});
+    Text* glyph = IconGlyph(control, "Icon", icon, Metrics().icon);
+    Place(glyph, {0, 0.45f}, {1, 1}, {0, 0, 0, -Space(1)});
 }
 
 }  // namespace
@@ -133,6 +158,12 @@ Color SurfaceColor(Surface s) {
     }
 }
 
+Color ThemeColor(ColorType c, float alpha) {
+    Color color = Theme(c);
+    color.a *= alpha;
+    return color;
+}
+
 ColorType OnColor(ColorType background) {
     const Color bg = Theme(background);
     return Contrast(bg, Theme(ColorType::light)) >= Contrast(bg, Theme(ColorType::dark)) ? ColorType::light
@@ -148,7 +179,6 @@ void Place(Object* obj, Vec2 min, Vec2 max, Edges e) {
     rt->SetOffsetMax({e.right, e.top});
 }
 
-void Place(Component* c, Vec2 min, Vec2 max, Edges offsets) { Place(c->GetObject(), min, max, offsets); }
 
 Edges Centred(Vec2 size, Vec2 at) { return {at.x - size.x / 2, at.y - size.y / 2, at.x + size.x / 2, at.y + size.y / 2}; }
 
@@ -158,38 +188,48 @@ Object* Group(Object* parent, const std::string& name, Vec2 min, Vec2 max, Edges
     return o;
 }
 
-namespace {
-template <class T>
-T* Line(Object* parent, const std::string& name, float spacing, bool expand) {
-    Object* o = Group(parent, name);
-    auto* layout = o->AddComponent<T>();
+HorizontalOrVerticalLayoutGroup* Arrange(Object* obj, bool vertical, float spacing, bool expand) {
+    HorizontalOrVerticalLayoutGroup* layout = nullptr;
+    if (vertical) layout = obj->AddComponent<VerticalLayoutGroup>();
+    else layout = obj->AddComponent<HorizontalLayoutGroup>();
     layout->SetSpacing(spacing);
     layout->SetChildAlignment(TextAnchor::MiddleCenter);
     layout->SetChildControlWidth(true);
     layout->SetChildControlHeight(true);
-    layout->SetChildForceExpandWidth(expand);
-    layout->SetChildForceExpandHeight(expand);
+    // Across the line children take its whole breadth; along it, their own size unless `expand`.
+    layout->SetChildForceExpandWidth(vertical || expand);
+    layout->SetChildForceExpandHeight(!vertical || expand);
     return layout;
 }
-}  // namespace
+
+void Unarranged(Object* obj) { obj->AddComponent<LayoutElement>()->ignoreLayout = true; }
 
 HorizontalOrVerticalLayoutGroup* Row(Object* parent, const std::string& name, float spacing, bool expand) {
-    auto* row = Line<HorizontalLayoutGroup>(parent, name, spacing, expand);
-    row->SetChildForceExpandHeight(true);
-    return row;
+    return Arrange(Group(parent, name), false, spacing, expand);
 }
 
 HorizontalOrVerticalLayoutGroup* Column(Object* parent, const std::string& name, float spacing, bool expand) {
-    auto* column = Line<VerticalLayoutGroup>(parent, name, spacing, expand);
-    column->SetChildForceExpandWidth(true);
-    return column;
+    return Arrange(Group(parent, name), true, spacing, expand);
 }
 
 void Prefer(Object* obj, float width, float height) {
     auto* e = obj->GetComponent<LayoutElement>();
     if (!e) e = obj->AddComponent<LayoutElement>();
-    if (width >= 0) e->preferredWidth = width;
-    if (height >= 0) e->preferredHeight = height;
+    if (width >= 0) {
+        e->preferredWidth = width;
+        e->flexibleWidth = 0;
+    }
+    if (height >= 0) {
+        e->preferredHeight = height;
+        e->flexibleHeight = 0;
+    }
+}
+
+void Stretchy(Object* obj, bool vertical) {
+    auto* e = obj->GetComponent<LayoutElement>();
+    if (!e) e = obj->AddComponent<LayoutElement>();
+    (vertical ? e->flexibleHeight : e->flexibleWidth) = 1;
+    (vertical ? e->preferredHeight : e->preferredWidth) = 0;
 }
 
 // --- Surfaces ---
@@ -214,12 +254,7 @@ Image* MakeSurface(Object* obj, Surface s, bool clip) {
             image->shadowSize = m.shadowPanel * 1.5f;
             image->shadowAlpha = 0.7f;
             // An accent edge sets it apart from the screens behind.
-            Object* edge = Group(obj, "Edge");
-            auto* ring = edge->AddComponent<Image>();
-            ring->cornerRadius = m.radiusLarge;
-            ring->outlineWidth = 3;
-            ring->raycastTarget = false;
-            Themed(ring, ColorType::primary, 0.8f);
+            Edge(obj, m.radiusLarge, ColorType::primary, 0.8f);
             break;
         }
         case Surface::Field: image->cornerRadius = m.radiusSmall; break;
@@ -262,8 +297,7 @@ Image* Divider(Object* parent, const std::string& name) {
 
 float FontSize(Style style) { return SizeOf(style); }
 
-Text* Label(Object* parent, const std::string& name, const std::string& text, Style style, TextAnchor align,
-            ColorType color, bool muted) {
+Text* UnthemedLabel(Object* parent, const std::string& name, const std::string& text, Style style, TextAnchor align) {
     Object* o = Group(parent, name);
     auto* t = o->AddComponent<Text>();
     t->SetText(text);
@@ -271,6 +305,13 @@ Text* Label(Object* parent, const std::string& name, const std::string& text, St
     t->raycastTarget = false;
     t->SetFontSize(SizeOf(style));
     t->SetFontStyle(SpecOf(style).font == FontType::robotoBold ? FontStyle::Bold : FontStyle::Regular);
+    return t;
+}
+
+Text* Label(Object* parent, const std::string& name, const std::string& text, Style style, TextAnchor align,
+            ColorType color, bool muted) {
+    Text* t = UnthemedLabel(parent, name, text, style, align);
+    Object* o = t->GetObject();
     auto* themed = o->AddComponent<UI_Text>();
     themed->colorType = color;
     themed->sizeType = SpecOf(style).size;
@@ -296,12 +337,23 @@ void SetIcon(Text* glyph, Icon icon) {
     if (glyph) glyph->SetText(IconText(icon));
 }
 
+Text* OfflineBadge(Object* parent, const std::string& name) {
+    Text* text = Label(parent, name, "Offline mode", Style::Caption, TextAnchor::MiddleCenter, ColorType::secondary);
+    text->wrap = false;
+    // The icon just left of the centred words.
+    const float width = text->PreferredTextSize().x, size = FontSize(Style::Caption) * 1.3f;
+    Text* glyph = IconGlyph(text->GetObject(), "Icon", Icon::CloudOff, size, ColorType::secondary);
+    Place(glyph, {0.5f, 0}, {0.5f, 1}, {-width / 2 - Space(1) - size, 0, -width / 2 - Space(1), 0});
+    return text;
+}
+
 // --- Controls ---
 
 Image* StateLayer(Object* control, Selectable* selectable, float radius, bool ring) {
     Object* o = Ui::Create("State", control);
     o->SetAsFirstSibling();
     Place(o);
+    Decoration(o);
     auto* image = o->AddComponent<Image>();
     image->cornerRadius = radius;
     image->color = Theme(ring ? ColorType::primary : ColorType::light);
@@ -312,6 +364,22 @@ Image* StateLayer(Object* control, Selectable* selectable, float radius, bool ri
     return image;
 }
 
+namespace {
+// A control's face in the accent colour (hover: the secondary colour; pressed: a deeper
+// accent), with a small shadow; the colour its content takes on it.
+ColorType AccentFace(Object* o, Selectable* control, float radius, float shadow) {
+    auto* face = o->AddComponent<Image>();
+    face->cornerRadius = radius;
+    face->shadowSize = shadow;
+    face->shadowAlpha = 0.4f;
+    control->targetGraphic = face;
+    Themed(face, ColorType::primary, 1, true);
+    control->colors.pressed = Mix(Theme(ColorType::primary), Theme(ColorType::dark), 0.25f);
+    Fade(control);
+    return OnColor(ColorType::primary);
+}
+}  // namespace
+
 Button* MakeButton(Object* parent, const std::string& name, const std::string& caption, std::optional<Icon> icon,
                    Kind kind) {
     Object* o = Group(parent, name);
@@ -319,26 +387,10 @@ Button* MakeButton(Object* parent, const std::string& name, const std::string& c
     auto* button = o->AddComponent<Button>();
     ColorType on = ColorType::light;
     if (kind == Kind::Filled) {
-        auto* face = o->AddComponent<Image>();
-        face->cornerRadius = r;
-        face->shadowSize = Space(1);
-        face->shadowAlpha = 0.35f;
-        button->targetGraphic = face;
-        Themed(face, ColorType::primary, 1, true);
-        // Pressed: a deeper accent (hover is the theme's secondary colour).
-        button->colors.pressed = Mix(Theme(ColorType::primary), Theme(ColorType::dark), 0.25f);
-        Fade(button);
-        on = OnColor(ColorType::primary);
+        on = AccentFace(o, button, r, Space(1));
     } else {
         StateLayer(o, button, r);
-        if (kind == Kind::Outlined) {
-            Object* edge = Group(o, "Edge");
-            auto* ring = edge->AddComponent<Image>();
-            ring->cornerRadius = r;
-            ring->outlineWidth = 3;
-            ring->raycastTarget = false;
-            Themed(ring, ColorType::light, 0.45f);
-        }
+        if (kind == Kind::Outlined) Edge(o, r, ColorType::light, 0.45f);
     }
     ButtonContent(o, caption, icon, on);
     return button;
@@ -348,28 +400,60 @@ Button* IconButton(Object* parent, const std::string& name, Icon icon, Kind kind
     Object* o = Group(parent, name);
     auto* button = o->AddComponent<Button>();
     ColorType on = ColorType::light;
-    if (kind == Kind::Filled) {
-        auto* face = o->AddComponent<Image>();
-        face->cornerRadius = 1e6f;  // a circle (or a pill): the radius stops at half the side
-        face->shadowSize = Space(1.5f);
-        face->shadowAlpha = 0.4f;
-        button->targetGraphic = face;
-        Themed(face, ColorType::primary, 1, true);
-        button->colors.pressed = Mix(Theme(ColorType::primary), Theme(ColorType::dark), 0.25f);
-        Fade(button);
-        on = OnColor(ColorType::primary);
-    } else {
-        StateLayer(o, button, 1e6f);
-    }
+    constexpr float kRound = 1e6f;  // a circle (or a pill): the radius stops at half the side
+    if (kind == Kind::Filled) on = AccentFace(o, button, kRound, Space(1.5f));
+    else StateLayer(o, button, kRound);
     Text* glyph = IconGlyph(o, "Icon", icon, Metrics().iconLarge, on);
     Place(glyph);
     return button;
 }
 
+Image* Knob(Object* parent, const std::string& name, float size, Vec2 anchor, Vec2 at, bool themed) {
+    Object* k = Group(parent, name, anchor, anchor, Centred({size, size}, at));
+    auto* image = k->AddComponent<Image>();
+    image->cornerRadius = size;
+    image->shadowSize = size / 6;
+    image->raycastTarget = false;
+    if (themed) Themed(image, ColorType::light);
+    return image;
+}
+
 Text* CaptionOf(Button* button) {
     if (!button) return nullptr;
-    Object* t = button->GetObject()->Find("Content/Text");
+    Object* t = button->GetObject()->Find("Text");
     return t ? t->GetComponent<Text>() : nullptr;
+}
+
+Button* NavButton(Object* parent, const std::string& name, const std::string& caption, Icon icon) {
+    Object* o = Group(parent, name);
+    auto* button = o->AddComponent<Button>();
+    StateLayer(o, button, Metrics().radiusSmall);
+    StackedContent(o, caption, icon);
+    return button;
+}
+
+Button* ActionTile(Object* parent, const std::string& name, const std::string& title, const std::string& line,
+                   Icon icon) {
+    Object* o = Group(parent, name);
+    Image* face = MakeSurface(o, Surface::Raised);
+    auto* button = o->AddComponent<Button>();
+    StateLayer(o, button, face->cornerRadius, true)->GetObject()->SetAsLastSibling();
+    const float size = Metrics().iconLarge * 1.4f, pad = Metrics().pad;
+    // The words first (a script reads the title), the icon on a disc of the accent left of them.
+    const float left = 2 * pad + size * 1.6f;
+    Text* text = Label(o, "Text", title, Style::Title, TextAnchor::LowerLeft);
+    Place(text, {0, 0.5f}, {1, 1}, {left, Space(0.5f), -pad - Metrics().icon, -pad / 2});
+    Text* sub = Label(o, "Line", line, Style::Body, TextAnchor::UpperLeft, ColorType::light, true);
+    Place(sub, {0, 0}, {1, 0.5f}, {left, pad / 2, -pad - Metrics().icon, -Space(0.5f)});
+    Object* disc = Group(o, "Disc", {0, 0.5f}, {0, 0.5f}, Centred({size * 1.6f, size * 1.6f}, {pad + size * 0.8f, 0}));
+    auto* discImage = disc->AddComponent<Image>();
+    discImage->cornerRadius = size;
+    discImage->color = ThemeColor(ColorType::primary, 0.25f);
+    discImage->raycastTarget = false;
+    Place(IconGlyph(disc, "Icon", icon, size, ColorType::primary));
+    Text* chevron = IconGlyph(o, "Chevron", Icon::ChevronRight, Metrics().icon, ColorType::light);
+    Place(chevron, {1, 0}, {1, 1}, {-pad - Metrics().icon, 0, -pad / 2, 0});
+    return button;
 }
 
 Toggle* Switch(Object* parent, const std::string& name, const std::string& label) {
@@ -394,14 +478,8 @@ Toggle* Switch(Object* parent, const std::string& name, const std::string& label
     toggle->graphic = fillImage;
     const float knob = h - Space(1);
     for (const bool on : {false, true}) {
-        const float x = on ? w - h / 2 : h / 2;
-        Object* k = Group(track, on ? "KnobOn" : "KnobOff", {0, 0.5f}, {0, 0.5f}, Centred({knob, knob}, {x, 0}));
-        auto* image = k->AddComponent<Image>();
-        image->cornerRadius = knob;
-        image->shadowSize = Space(0.5f);
-        image->raycastTarget = false;
-        Themed(image, ColorType::light);
-        (on ? toggle->onObject : toggle->offObject) = Handle<Object>(k);
+        Image* k = Knob(track, on ? "KnobOn" : "KnobOff", knob, {0, 0.5f}, {on ? w - h / 2 : h / 2, 0});
+        (on ? toggle->onObject : toggle->offObject) = Handle<Object>(k->GetObject());
     }
     toggle->SetIsOnWithoutNotify(false);  // shows the knob of the current value
     return toggle;
@@ -423,13 +501,7 @@ Toggle* Tab(Object* parent, const std::string& name, const std::string& caption,
     barImage->raycastTarget = false;
     Themed(barImage, ColorType::primary);
     toggle->onObject = Handle<Object>(on);
-    Text* text = Label(o, "Text", caption, Style::Caption, TextAnchor::MiddleCenter);
-    text->SetFontStyle(FontStyle::Bold);
-    text->GetObject()->GetComponent<UI_Text>()->fontType = FontType::robotoBold;
-    text->wrap = false;
-    Place(text, {0, 0}, {1, 0.45f}, {0, Space(1), 0, 0});
-    Text* glyph = IconGlyph(o, "Icon", icon, Metrics().icon);
-    Place(glyph, {0, 0.45f}, {1, 1}, {0, 0, 0, -Space(1)});
+    StackedContent(o, caption, icon);
     toggle->SetIsOnWithoutNotify(false);
     toggle->SetGroup(group);
     return toggle;
@@ -440,13 +512,9 @@ Toggle* Choice(Object* parent, const std::string& name, const std::string& capti
     auto* toggle = o->AddComponent<Toggle>();
     const float r = 1e6f;
     StateLayer(o, toggle, r);
-    Object* edge = Group(o, "Edge");
-    auto* ring = edge->AddComponent<Image>();
-    ring->cornerRadius = r;
-    ring->outlineWidth = 3;
-    ring->raycastTarget = false;
-    Themed(ring, ColorType::light, 0.35f);
+    Edge(o, r, ColorType::light, 0.35f);
     Object* on = Group(o, "On");
+    Decoration(on);
     auto* fill = on->AddComponent<Image>();
     fill->cornerRadius = r;
     fill->outlineWidth = 0;
@@ -463,8 +531,9 @@ Slider* MakeSlider(Object* parent, const std::string& name) {
     Object* o = Group(parent, name);
     auto* slider = o->AddComponent<Slider>();
     const float knob = Metrics().control * 0.5f, track = knob * 0.35f;
-    // A clear strip the height of the knob takes the presses.
-    o->AddComponent<Image>()->color.a = 0;
+    // A clear strip the height of the knob takes the presses (on a child: the slider itself
+    // counts as shown).
+    Group(o, "Hit")->AddComponent<Image>()->color.a = 0;
     Object* back = Group(o, "Track", {0, 0.5f}, {1, 0.5f}, {0, -track / 2, 0, track / 2});
     auto* trackImage = back->AddComponent<Image>();
     trackImage->color = SurfaceColor(Surface::Field);
@@ -478,14 +547,15 @@ Slider* MakeSlider(Object* parent, const std::string& name) {
     fillImage->raycastTarget = false;
     Themed(fillImage, ColorType::primary);
     slider->fillRect = Handle<RectTransform>(Ui::RectOf(fill));
-    Object* slide = Group(o, "Handle Slide Area", {0, 0}, {1, 1}, {knob / 2, 0, -knob / 2, 0});
-    Object* handle = Group(slide, "Handle", {0, 0.5f}, {0, 0.5f}, Centred({knob, knob}));
-    auto* knobImage = handle->AddComponent<Image>();
-    knobImage->cornerRadius = knob;
-    knobImage->shadowSize = Space(1);
-    knobImage->raycastTarget = false;
+    // A strip of no height through the middle: the slider sets the knob's anchors across it.
+    Object* slide = Group(o, "Handle Slide Area", {0, 0.5f}, {1, 0.5f}, {knob / 2, 0, -knob / 2, 0});
+    Image* knobImage = Knob(slide, "Handle", knob, {0, 0.5f}, {0, 0});
+    Object* handle = knobImage->GetObject();
     slider->targetGraphic = knobImage;
-    Themed(knobImage, ColorType::light, 1, true);
+    // The slider tints its knob: hover in the secondary colour.
+    auto* themed = handle->GetComponent<UI_Image>();
+    themed->imageType = ImageType::selectable;
+    themed->Brand(BrandManager::SelectedBrand());
     Fade(slider);
     slider->handleRect = Handle<RectTransform>(Ui::RectOf(handle));
     slider->SetMinValue(0);
@@ -556,10 +626,34 @@ ListRowParts ListRow(Object* parent, const std::string& name, const std::string&
     return parts;
 }
 
+Vec2 DialogSize(bool tall) {
+    if (BrandManager::IsVR()) return {800, tall ? 560.f : 400.f};
+    return {952, tall ? 860.f : 640.f};
+}
+
+Object* Dialog(Object& root, Vec2 size) {
+    Place(&root);
+    // On a headset the layer is a panel in the world: the backdrop reaches far past it, so
+    // that it dims the view around the dialog and no ray reaches what is behind.
+    const float reach = BrandManager::IsVR() ? 4000 : 0;
+    Place(Backdrop(&root, "Backdrop", BrandManager::IsVR() ? 0.5f : 0.6f), {0, 0}, {1, 1}, {-reach, -reach, reach, reach});
+    Object* panel = Panel(&root, "Panel", Surface::Dialog);
+    Place(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, Centred(size));
+    return panel;
+}
+
+Object* DialogButtons(Object* panel) {
+    // The buttons share the dialog's width.
+    auto* row = Row(panel, "Buttons", Metrics().gap, true);
+    row->SetReverseArrangement(true);  // the first button (the confirmation) at the right
+    Place(row, {0, 0}, {1, 0}, {Metrics().pad, Metrics().pad, -Metrics().pad, Metrics().pad + Metrics().control});
+    return row->GetObject();
+}
+
 // --- Pictures and cards ---
 
-AspectRatioImage* Picture(Object* parent, const std::string& name, AspectMode mode, Vec2 min, Vec2 max) {
-    Object* picture = Group(parent, name, min, max);
+AspectRatioImage* Picture(Object* parent, const std::string& name, AspectMode mode) {
+    Object* picture = Group(parent, name);
     auto* image = picture->AddComponent<Image>();
     image->raycastTarget = false;
     auto* fitter = picture->AddComponent<AspectRatioFitter>();
@@ -570,7 +664,7 @@ AspectRatioImage* Picture(Object* parent, const std::string& name, AspectMode mo
     return aspect;
 }
 
-CardParts Card(Object& root, Style titleStyle, float inset) {
+CardParts Card(Object& root, Style titleStyle, float inset, const std::string& titleName) {
     CardParts parts{};
     Ui::RectOf(&root);
     parts.button = root.AddComponent<Button>();
@@ -580,7 +674,7 @@ CardParts Card(Object& root, Style titleStyle, float inset) {
     parts.picture = Picture(face, "Thumbnail", AspectMode::EnvelopeParent);
     Scrim(face);
     StateLayer(face, parts.button, Metrics().radiusLarge * 0.75f, true)->GetObject()->SetAsLastSibling();
-    parts.title = Label(&root, "Name", "", titleStyle, TextAnchor::LowerLeft);
+    parts.title = Label(&root, titleName, "", titleStyle, TextAnchor::LowerLeft);
     Place(parts.title, {0, 0}, {1, 0.5f}, {Space(2.5f), inset + Space(2), -Space(2.5f), inset});
     parts.title->ellipsis = true;
     return parts;

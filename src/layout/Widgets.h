@@ -12,12 +12,16 @@
 //   Place(play, {0.5f, 0}, {0.5f, 0}, Centred({Metrics().buttonWidth, Metrics().control}, {0, Space(4)}));
 //
 // Children of a button, in order: "State" (its hover and press layer), "Text" (caption),
-// "Icon"; so the first text below a button is its caption.
+// "Icon"; so the first text below a button is its caption. A button asks a row it sits in
+// for room for its icon and caption.
 #include <optional>
+#include <utility>
 #include <string>
 
+#include "platform/engine/Handle.h"
 #include "platform/engine/Math.h"
 #include "platform/render/Icons.h"
+#include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RatioFitter.h"
@@ -76,6 +80,8 @@ enum class Surface {
 };
 // The colour of a surface (mixes of the theme's dark and light).
 Color SurfaceColor(Surface s);
+// A colour of the theme (for components that take a colour, such as the pointer's cursor).
+Color ThemeColor(ColorType c, float alpha = 1);
 // Light or dark: whichever reads better on the theme's colour `background`.
 ColorType OnColor(ColorType background);
 
@@ -87,7 +93,15 @@ struct Edges {
     float left = 0, bottom = 0, right = 0, top = 0;
 };
 void Place(Object* obj, Vec2 min = {0, 0}, Vec2 max = {1, 1}, Edges offsets = {});
-void Place(Component* c, Vec2 min = {0, 0}, Vec2 max = {1, 1}, Edges offsets = {});
+// The same for the object of a component (a text, an image, a control) or of a handle to one.
+template <class C, class = decltype(std::declval<C*>()->GetObject())>
+void Place(C* c, Vec2 min = {0, 0}, Vec2 max = {1, 1}, Edges offsets = {}) {
+    Place(c->GetObject(), min, max, offsets);
+}
+template <class C>
+void Place(const Handle<C>& c, Vec2 min = {0, 0}, Vec2 max = {1, 1}, Edges offsets = {}) {
+    Place(c.Get(), min, max, offsets);
+}
 // A fixed size at an anchor point: offsets for Place(obj, a, a, Centred(size, at)) that put
 // a `size` rectangle's centre `at` units from the anchor.
 Edges Centred(Vec2 size, Vec2 at = {0, 0});
@@ -97,8 +111,15 @@ Object* Group(Object* parent, const std::string& name, Vec2 min = {0, 0}, Vec2 m
 // (LayoutElement or content); `expand` stretches them to share the length.
 HorizontalOrVerticalLayoutGroup* Row(Object* parent, const std::string& name, float spacing, bool expand = false);
 HorizontalOrVerticalLayoutGroup* Column(Object* parent, const std::string& name, float spacing, bool expand = false);
+// The same on an object that exists (a panel that lays out its own children).
+HorizontalOrVerticalLayoutGroup* Arrange(Object* obj, bool vertical, float spacing, bool expand = false);
+// Keeps a child out of its parent's row or column (it is placed by hand).
+void Unarranged(Object* obj);
 // The size a child of a row or column asks for (< 0: leave as it is).
+// A size given is fixed: the row or column gives it no share of spare room.
 void Prefer(Object* obj, float width, float height = -1);
+// Takes the spare room of its row or column along `vertical` (a picture between texts).
+void Stretchy(Object* obj, bool vertical);
 
 // --- Surfaces ---
 
@@ -126,12 +147,20 @@ enum class Style {
 // A themed text over `parent`'s part [min, max]; `muted` draws it at 70 % (secondary).
 Text* Label(Object* parent, const std::string& name, const std::string& text, Style style,
             TextAnchor align = TextAnchor::MiddleCenter, ColorType color = ColorType::light, bool muted = false);
+// A text in the type scale whose colour a component draws (a switch fading its label): no
+// theming pass touches its colour.
+Text* UnthemedLabel(Object* parent, const std::string& name, const std::string& text, Style style,
+                    TextAnchor align = TextAnchor::MiddleCenter);
 // The font size a style has in this build.
 float FontSize(Style style);
 // An icon glyph filling its rectangle's height (sized `size` when > 0).
 Text* IconGlyph(Object* parent, const std::string& name, Icon icon, float size = 0, ColorType color = ColorType::light);
 // Changes the glyph of an icon made by IconGlyph.
 void SetIcon(Text* glyph, Icon icon);
+
+// "Offline mode" with its icon, in the secondary colour: the text an OfflineModeIndicator
+// shows and hides (the icon is its child and goes with it).
+Text* OfflineBadge(Object* parent, const std::string& name = "OfflineIndicator");
 
 // --- Controls ---
 
@@ -140,13 +169,22 @@ enum class Kind {
     Outlined,  // a ring in the light colour, for the other actions
     Ghost,     // no ring, a tint on hover (bars, lists)
 };
-// A button with a caption and, when given, an icon before it. Place it afterwards.
+// A button with a caption and, when given, an icon before it, centred together. Place it
+// afterwards (or put it in a Row).
 Button* MakeButton(Object* parent, const std::string& name, const std::string& caption, std::optional<Icon> icon = {},
                    Kind kind = Kind::Filled);
 // A round button holding only an icon (Filled: the accent colour; else a tint on hover).
 Button* IconButton(Object* parent, const std::string& name, Icon icon, Kind kind = Kind::Ghost);
+// A round knob, `size` units, centred `at` from the anchor point; in the light colour unless
+// a component draws its colour (`themed` false).
+Image* Knob(Object* parent, const std::string& name, float size, Vec2 anchor, Vec2 at = {0, 0}, bool themed = true);
 // The caption of a button made here (null for icon buttons).
 Text* CaptionOf(Button* button);
+// A button of a bar or rail: its icon above its caption, a tint on hover.
+Button* NavButton(Object* parent, const std::string& name, const std::string& caption, Icon icon);
+// A large choice of a menu: a raised tile with a big icon, its title and a line under it.
+Button* ActionTile(Object* parent, const std::string& name, const std::string& title, const std::string& line,
+                   Icon icon);
 // An on/off switch: label at the left, track and knob at the right (both clickable).
 Toggle* Switch(Object* parent, const std::string& name, const std::string& label);
 // A tab of a tab bar: icon above its caption, an accent bar under it while on.
@@ -173,15 +211,26 @@ ListRowParts ListRow(Object* parent, const std::string& name, const std::string&
 // control built by hand): a tint of the light colour, or a ring in the accent (`ring`).
 Image* StateLayer(Object* control, Selectable* selectable, float radius, bool ring = false);
 
+// The frame of a pop-up template on `root` (which fills the pop-up layer): "Backdrop" (dims
+// what is behind and takes its clicks: the whole view on a headset, the screen on a phone)
+// and "Panel" (the dialog surface, `size` units, centred), which it returns.
+Object* Dialog(Object& root, Vec2 size);
+// The row of a dialog's buttons along its bottom ("Buttons"), the first one at the right;
+// make it after the dialog's texts, so that the first text below the pop-up is its message.
+Object* DialogButtons(Object* panel);
+// The usual size of a dialog with a message and a row of buttons (`tall`: with a header too).
+Vec2 DialogSize(bool tall = false);
+
 // --- Pictures and cards ---
 
-// A picture over `parent`'s part [min, max] at its texture's ratio: inside the part
-// (FitInParent) or covering it (EnvelopeParent). Not a pointer target.
-AspectRatioImage* Picture(Object* parent, const std::string& name, AspectMode mode, Vec2 min = {0, 0},
-                          Vec2 max = {1, 1});
+// A picture at its texture's ratio, inside its parent (FitInParent) or covering it
+// (EnvelopeParent): the ratio fitter sizes it from the parent, so give it a frame of its own
+// (a Group) to fill. Not a pointer target.
+AspectRatioImage* Picture(Object* parent, const std::string& name, AspectMode mode);
 
 // A card: a raised, rounded, shadowed face that is its button, a picture covering it
-// (rounded with it), the scrim and the title at the bottom; a ring in the accent on hover.
+// (rounded with it), the scrim and the title (`titleName`) at the bottom; a ring in the
+// accent on hover.
 struct CardParts {
     Button* button;
     AspectRatioImage* picture;
@@ -190,7 +239,7 @@ struct CardParts {
 };
 // `root` becomes the card; `inset` keeps the face that far inside it (top and bottom) for
 // grids whose rows overlap.
-CardParts Card(Object& root, Style titleStyle, float inset = 0);
+CardParts Card(Object& root, Style titleStyle, float inset = 0, const std::string& titleName = "Name");
 
 // A vertical scroll view over `parent` with a grid growing downwards in it.
 struct Scroller {

@@ -59,6 +59,7 @@ TEST_F(WidgetsTest, SliderFillsUpToItsKnobAndFollowsAPress) {
     EXPECT_GE(fill.yMin(), track.yMin() - 0.01f);
     EXPECT_LE(fill.yMax(), track.yMax() + 0.01f) << "the fill stays on the track";
     EXPECT_GT(knob.height, track.height);
+    EXPECT_FLOAT_EQ(knob.height, knob.width) << "a round knob";
 
     // A press at four fifths of the way (a knob's half from either end is the range).
     const float x = track.xMin() + knob.width / 2 + (track.width - knob.width) * 0.8f;
@@ -93,7 +94,7 @@ TEST_F(WidgetsTest, ButtonsShowTheirCaptionFirstAndLightUpOnHover) {
     Button* ghost = OnScreen(MakeButton(screen, "Back", "Back", Icon::Back, Kind::Ghost), {100, 400, 440, 136});
     EXPECT_EQ(Ui::VisibleText(filled->GetObject()), "Play");
     EXPECT_EQ(CaptionOf(ghost)->GetText(), "Back");
-    Object* icon = filled->GetObject()->Find("Content/Icon");
+    Object* icon = filled->GetObject()->Find("Icon");
     ASSERT_TRUE(icon);
     // Icon and caption side by side, centred together inside the button.
     const Rect b = RectOf(filled->GetObject()), i = RectOf(icon), t = RectOf(CaptionOf(filled)->GetObject());

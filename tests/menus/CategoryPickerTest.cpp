@@ -20,7 +20,7 @@ using FbDatabase::TagMeta;
 
 class CategoryPickerTest : public FiltersFixture {
 protected:
-    CategoryPicker* Picker() { return BuildCategoryPicker(canvas->GetObject()); }
+    CategoryPicker* Picker() { return PickerOver(canvas->GetObject()); }
 
     static std::vector<CategoryItem*> Tiles(CategoryPicker* picker) {
         std::vector<CategoryItem*> tiles;

@@ -49,6 +49,10 @@ Color Selectable::TintColor() const {
     return Color::Lerp(_fadeFrom, target, t);
 }
 
+void Selectable::LateUpdate() {
+    if (fadeDuration > 0) TintColor();
+}
+
 void Selectable::OnPointerEnter(PointerEventData&) { _hovered = true; }
 void Selectable::OnPointerExit(PointerEventData&) { _hovered = false; }
 void Selectable::OnPointerDown(PointerEventData&) { _pressed = true; }

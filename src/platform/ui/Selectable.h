@@ -57,6 +57,9 @@ public:
 
 protected:
     void OnDisable() override;  // derived overrides call it (and UiBehaviour::OnEnable from OnEnable)
+    // Notes a change of state in the frame it happens (a blend then starts there, not when a
+    // picture is next drawn: headless runs draw only when asked).
+    void LateUpdate() override;
 
 private:
     bool _hovered = false;
