@@ -236,7 +236,6 @@ void InputField::PlaceCaret() {
 }
 
 void InputField::LateUpdate() {
-    Selectable::LateUpdate();
     if (!_focused) return;
     if (Image* image = _caretImage.Get(); image && image->Enabled() != CaretShown()) image->SetEnabled(CaretShown());
 }

@@ -34,7 +34,7 @@ Color Selectable::TintColor() const {
     if (fadeDuration <= 0) return target;
     const double now = Time::Now();
     // The state is read when drawn: a change found now starts a blend from what was shown.
-    if (!_fadeSeen) {
+    if (!_fadeSeen || state == SelectionState::Disabled || _fadeTo == SelectionState::Disabled) {
         _fadeSeen = true;
         _fadeFrom = target;
         _fadeTo = state;
@@ -49,14 +49,18 @@ Color Selectable::TintColor() const {
     return Color::Lerp(_fadeFrom, target, t);
 }
 
-void Selectable::LateUpdate() {
-    if (fadeDuration > 0) TintColor();
+void Selectable::SetPointerFlag(bool& flag, bool value) {
+    // The blend starts now, from the colour shown until now (not when a picture is next drawn:
+    // headless runs draw only when asked).
+    TintColor();
+    flag = value;
+    TintColor();
 }
 
-void Selectable::OnPointerEnter(PointerEventData&) { _hovered = true; }
-void Selectable::OnPointerExit(PointerEventData&) { _hovered = false; }
-void Selectable::OnPointerDown(PointerEventData&) { _pressed = true; }
-void Selectable::OnPointerUp(PointerEventData&) { _pressed = false; }
+void Selectable::OnPointerEnter(PointerEventData&) { SetPointerFlag(_hovered, true); }
+void Selectable::OnPointerExit(PointerEventData&) { SetPointerFlag(_hovered, false); }
+void Selectable::OnPointerDown(PointerEventData&) { SetPointerFlag(_pressed, true); }
+void Selectable::OnPointerUp(PointerEventData&) { SetPointerFlag(_pressed, false); }
 
 void Selectable::OnDisable() {
     UiBehaviour::OnDisable();

@@ -45,7 +45,9 @@ public:
 
     bool IsInteractable() const;
     SelectionState CurrentState() const;
-    // The state's colour, blended in over `fadeDuration` after a change of state.
+    // The state's colour, blended in over `fadeDuration` after a change between normal,
+    // highlighted and pressed (the pointer's changes blend from the moment they happen);
+    // becoming disabled or enabled shows at once.
     Color TintColor() const;
     bool IsHovered() const { return _hovered; }
     bool IsPressed() const { return _pressed; }
@@ -57,11 +59,9 @@ public:
 
 protected:
     void OnDisable() override;  // derived overrides call it (and UiBehaviour::OnEnable from OnEnable)
-    // Notes a change of state in the frame it happens (a blend then starts there, not when a
-    // picture is next drawn: headless runs draw only when asked).
-    void LateUpdate() override;
 
 private:
+    void SetPointerFlag(bool& flag, bool value);
     bool _hovered = false;
     bool _pressed = false;
     // The blend under way: the colour it started from, the state it heads to, and when.

@@ -333,6 +333,12 @@ TEST_F(PointerTest, StateColoursBlendOverTheFadeDurationFromWhatIsShown) {
     EXPECT_NEAR(button->TintColor().r, 0.555f, 0.02f);
     frames(8);
     EXPECT_FLOAT_EQ(button->TintColor().r, 0);
+    // Becoming disabled shows at once.
+    button->OnPointerEnter(e);
+    button->interactable = false;
+    EXPECT_EQ(button->TintColor(), button->colors.disabled);
+    button->interactable = true;
+    button->OnPointerExit(e);
     // Without a fade duration the state's colour shows at once.
     button->fadeDuration = 0;
     button->OnPointerEnter(e);
