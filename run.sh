@@ -31,23 +31,11 @@ if [ "$status" -ne 0 ]; then
   exit 1
 fi
 
-# The demo media of the app's media folder (assets/); made once, then only what changed.
-step "Demo media (made once; the first run takes a few minutes)"
-STAMPS=assets/StaticData/Audio/.stamps
-scripts/make-demo-content --generator "$BUILD/tools/demogen/lumivale-demogen" &
-MAKER=$!
-START=$SECONDS
-SINCE=$(date +%s)
-# Progress while it works: the outputs made so far.
-while kill -0 "$MAKER" 2>/dev/null; do
-  sleep 1
-  if kill -0 "$MAKER" 2>/dev/null && [ $((SECONDS - START)) -ge 3 ]; then
-    made=$(find "$STAMPS" -name '*.stamp' -newermt "@$SINCE" 2>/dev/null | wc -l)
-    printf '\r    %d files made, %d s' "$made" $((SECONDS - START))
-  fi
-done
-if [ $((SECONDS - START)) -ge 3 ]; then printf '\n'; fi
-wait "$MAKER"
+# The demo media of the app's media folder (assets/); made once, then only what changed (the
+# script says what it is making).
+step "Demo media"
+scripts/make-demo-content --generator "$BUILD/tools/demogen/lumivale-demogen" ||
+  { echo "the demo media could not be made (see above)"; exit 1; }
 
 step "Lumivale ${*:-}"
 exec scripts/start-app "$BUILD" "$@"

@@ -7,6 +7,7 @@
 
 #include "app/ScriptRunner.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Ui.h"
 #include "playback/PlaybackCommands.h"
@@ -48,6 +49,12 @@ void RegisterAppCommands() {
         std::string line;
         for (const std::string& a : args) line += (line.empty() ? "" : " ") + a;
         std::cout << line << std::endl;
+        return {};
+    });
+    // call FrameCount: prints "frames N T", the frames run so far and the app time (s).
+    ScriptCommands::Register("FrameCount", [](const std::vector<std::string>& args) -> std::string {
+        if (!args.empty()) return "expected no arguments";
+        std::cout << "frames " << Time::FrameCount() << " " << Time::Now() << std::endl;
         return {};
     });
     // call Where PATH: prints "where PATH X Y", the window pixel at the element's middle.

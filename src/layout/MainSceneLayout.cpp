@@ -40,6 +40,8 @@
 #include "platform/ui/VerticalLayoutGroup.h"
 #include "shell/BrandManager.h"
 #include "shell/DimOnPopUp.h"
+#include "shell/OfflineModeIndicator.h"
+#include "shell/OnlineOnlySelectable.h"
 #include "store/RatioImage.h"
 
 namespace lv {
@@ -272,7 +274,13 @@ LeftPanel* BuildSidePanel() {
     root->localScale = {0.0013f, 0.0013f, 0.0013f};
     Object* background = Panel(root, "Background");
     background->GetComponent<Image>()->raycastTarget = false;
-    Object* list = Group(root, "Picks", {0, 0}, {1, 1}, {Space(3), Space(3), -Space(3), -Space(3)});
+    // Below the picks, a line says when the app is offline (where the tutorial entry, which
+    // needs the network, would be missing).
+    const float badge = FontSize(Style::Caption) * 1.4f;
+    Text* offline = OfflineBadge(root);
+    Place(offline, {0, 0}, {1, 0}, {Space(3), Space(3), -Space(3), Space(3) + badge});
+    root->AddComponent<OfflineModeIndicator>()->_text = offline;
+    Object* list = Group(root, "Picks", {0, 0}, {1, 1}, {Space(3), Space(4) + badge, -Space(3), -Space(3)});
     auto* layout = Arrange(list, true, Space(2));
     layout->SetChildAlignment(TextAnchor::UpperCenter);
     auto* panel = list->AddComponent<LeftPanel>();
@@ -392,7 +400,12 @@ void BuildPhoneMenu() {
     auto* states = root->AddComponent<mobileStates>();
 
     const float barHeight = 176;
-    Object* panels = Group(root, "Panels", {0, 0}, {1, 1}, {0, barHeight, 0, 0});
+    // A status strip above the panels says when the app is offline.
+    const float strip = FontSize(Style::Caption) * 1.6f;
+    Text* offline = OfflineBadge(root);
+    Place(offline, {0, 1}, {1, 1}, {m.pad, -strip, -m.pad, 0});
+    root->AddComponent<OfflineModeIndicator>()->_text = offline;
+    Object* panels = Group(root, "Panels", {0, 0}, {1, 1}, {0, barHeight, 0, -strip});
     // Home: the brand, the question, three large choices and the other screens below.
     Object* home = Group(panels, "Home");
     Object* brand = BuildBrandHeader(home, 96, Style::Title);
@@ -442,6 +455,9 @@ void BuildPhoneMenu() {
         b->onClick.AddListener([state = state] {
             if (mobileStates::Instance) mobileStates::Instance->appState(state);
         });
+        // A phone's downloads come from the cloud only (headsets also sync from a content
+        // server on the local network, so their downloads tab stays).
+        if (state == mbStates::downloads) b->GetObject()->AddComponent<OnlineOnlySelectable>();
     }
 
     BuildCatalogueScreen(scenic, false, false, nullptr);

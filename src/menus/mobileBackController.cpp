@@ -1,6 +1,7 @@
 #include "menus/mobileBackController.h"
 
 #include "menus/mobileStates.h"
+#include "platform/engine/Handle.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Button.h"
 
@@ -27,16 +28,15 @@ bool mobileBackController::GoBack() {
     }
 }
 
-void mobileBackController::Start() {
+void mobileBackController::Awake() {
     auto* button = GetComponent<Button>();
     if (!button) return;
-    const bool home = homeButton;
-    button->onClick.AddListener([home] {
-        if (!home) {
-            GoBack();
-        } else if (mobileStates::Instance) {
-            mobileStates::Instance->appState(mbStates::home);
-        }
+    Handle<mobileBackController> self(this);
+    button->onClick.AddListener([self] {
+        const mobileBackController* c = self.Get();
+        if (!c) return;
+        if (!c->homeButton) GoBack();
+        else if (mobileStates::Instance) mobileStates::Instance->appState(mbStates::home);
     });
 }
 

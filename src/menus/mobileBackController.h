@@ -13,7 +13,8 @@ public:
     static bool GoBack();
 
 protected:
-    void Start() override;
+    // When first active, not when started: a button shown this frame takes a click at once.
+    void Awake() override;
 };
 
 }  // namespace lv
