@@ -38,6 +38,9 @@ struct Content {
 
     // The address a preview plays from; not stored.
     virtual std::optional<std::string> AutoPreviewUrl() const { return PreviewUrl; }
+    // Whether the item has a media address (a non-empty Url): a guide without one is no guide,
+    // for the summary and the player alike.
+    bool HasMediaAddress() const { return Url && !Url->empty(); }
 
     bool operator==(const Content&) const = default;
 

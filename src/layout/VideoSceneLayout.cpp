@@ -14,6 +14,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/Ui.h"
+#include "menus/MobilePanelReset.h"
 #include "menus/mobileVideoPanelAppearControl.h"
 #include "layout/Widgets.h"
 #include "platform/ui/ToggleGroup.h"
@@ -144,6 +145,13 @@ VideoControl* BuildVideoControl(bool vr) {
 
 }  // namespace
 
+namespace {
+void KeepAwake(Object* o, mobileVideoPanelAppearControl* appear) {
+    if (o->GetComponent<Selectable>()) o->AddComponent<MobilePanelReset>()->panelControl = appear;
+    for (Object* child : o->Children()) KeepAwake(child, appear);
+}
+}  // namespace
+
 void BuildPlaybackServices(Object* app) {
     BuildScope scope;
     Object* root = Object::Create("Playback", app);
@@ -228,6 +236,8 @@ void BuildVideoScene() {
     appear->Tapped = [owner = Handle<VideoScene>(scene)] {
         if (auto* s = owner.Get()) s->OnEscape();
     };
+    // Every control of the panel keeps it awake while a finger is on it.
+    KeepAwake(phone->_panel->GetObject(), appear);
 }
 
 }  // namespace lv

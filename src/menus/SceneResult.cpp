@@ -43,7 +43,7 @@ void SceneResult::SetUpVideo(const FbDatabase::Video& video, const FbDatabase::A
     SetUp(video, audio);
     SetText(videoLength, video.Duration);
     Show(videoLengthContainer, true);
-    const bool withGuide = guide && guide->Url && !guide->Url->empty();
+    const bool withGuide = guide && guide->HasMediaAddress();
     Show(guideBlock, withGuide);
     if (!withGuide) return;
     ContentItem::GetThumbnail(*guide, this, guideThumbnail);

@@ -55,7 +55,7 @@ void AudioVisualPlayer::LoadAndPlay(const Video& video, std::optional<Audio> aud
     }
 
     ac->SetTargetChannel(1);
-    if (guide && guide->Url) {
+    if (guide && guide->HasMediaAddress()) {
         CurrentGuide = guide;
         ac->CurrentPlayer().SetLooping(false);
         ac->PlayFromAbsolutePathOrUrl(ContentDownloader::LocalDataPathOrUrl(*guide), {});

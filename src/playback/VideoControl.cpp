@@ -148,7 +148,15 @@ void VideoControl::Show(Action onPause, Action onPlay, Action onRewind, Action o
                         std::function<void(bool)> onLoopToggle) {
     ControllerPointer(true);
     ChangePanel(false);
-    if (_panel) _panel->GetObject()->SetActive(true);
+    if (auto* group = _panel.Get()) {
+        group->GetObject()->SetActive(true);
+        // Seen and usable again (a phone's auto-hide faded it out before hiding it), unless a
+        // pop-up holds it dimmed.
+        const bool popUp = PopUpController::IsActive();
+        group->alpha = popUp ? 0.4f : 1.f;
+        group->blocksRaycasts = !popUp;
+        group->interactable = !popUp;
+    }
 
     if (auto* b = _pauseButton.Get()) {
         b->onClick.RemoveAllListeners();

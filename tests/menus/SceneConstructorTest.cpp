@@ -227,6 +227,24 @@ TEST_F(SceneConstructorTest, PlayHandsVideoMusicAndGuideToThePlayer) {
     EXPECT_EQ(events, Strings{"SCENIC_PLAY"});
 }
 
+TEST_F(SceneConstructorTest, AGuideWithoutAMediaAddressIsNoGuideForTheSummaryAndThePlayer) {
+    Object* app = Object::Create("App");
+    app->DontDestroyOnLoad();
+    BuildPlaybackServices(app);
+    std::string catalogue = kMenusCatalogue;
+    const std::string url = R"("Url": "https://example.invalid/g1.mp3")";
+    catalogue.replace(catalogue.find(url), url.size(), R"("Url": "")");
+    Build(false, false, catalogue);
+    PickAll("v-a", "A", "g-1");
+    EXPECT_FALSE(Ui::IsVisible(screen->sceneResult->guideBlock.Get()));
+    Click(screen->sceneResult->playButton->GetObject());
+    AudioVisualPlayer* player = AudioVisualPlayer::Instance.Get();
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->CurrentVideo && player->CurrentAudio);
+    EXPECT_FALSE(player->CurrentGuide.has_value());
+    EXPECT_FLOAT_EQ(player->CurrentMaxAudioVolume(), AudioVisualPlayer::MaxAudioVolume);  // not capped for a guide
+}
+
 TEST_F(SceneConstructorTest, TheInteractiveScreenHasNoGuideStepAndStartsTheLoader) {
     Build(true, true);
     EXPECT_EQ(Status(), kScene);

@@ -5,6 +5,7 @@
 #include "input/OculusGoController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Slider.h"
@@ -101,6 +102,38 @@ TEST_F(ControlPanelTest, OnPhonesATapTogglesThePanelWhichHidesItselfLater) {
     Player().Pause();  // the video is shorter than the wait
     RunSeconds(4);
     EXPECT_FALSE(Panel()->Shown());
+}
+
+TEST_F(ControlPanelTest, OnPhonesAHeldControlKeepsThePanelUpAndBackAfterAnAutoHideShowsItUsable) {
+    Enter(false);
+    Object* tapArea = SceneManager::FindObject("VideoControlMobile/TapArea");
+    Object* panel = SceneManager::FindObject("VideoControlMobile/Panel");
+    Object* pause = SceneManager::FindObject("VideoControlMobile/Panel/Control/Pause");
+    ASSERT_TRUE(tapArea && panel && pause);
+    Click(tapArea);
+    ASSERT_TRUE(Panel()->Shown());
+    Player().Pause();  // the video is shorter than the waits
+
+    // A finger resting on a control keeps the panel up however long it stays.
+    PointerState finger;
+    ASSERT_TRUE(Ui::AimAt(pause, finger));
+    finger.pressed = true;
+    EventSystem::SetPointer(7, finger);
+    RunSeconds(5);
+    EXPECT_TRUE(Panel()->Shown());
+    EXPECT_FLOAT_EQ(panel->GetComponent<CanvasGroup>()->alpha, 1);
+    finger.pressed = false;
+    EventSystem::SetPointer(7, finger);
+    Engine::Frame();
+    EventSystem::RemovePointer(7);
+    RunSeconds(4);
+    EXPECT_FALSE(Panel()->Shown());
+
+    // Back after the auto-hide: the panel is seen again, and its buttons work as seen.
+    Back();
+    ASSERT_TRUE(Panel()->Shown());
+    EXPECT_TRUE(Ui::IsVisible(panel));
+    EXPECT_FLOAT_EQ(panel->GetComponent<CanvasGroup>()->alpha, 1);
 }
 
 TEST_F(ControlPanelTest, PauseAndPlayActOnTheVideoAndEveryChannel) {
