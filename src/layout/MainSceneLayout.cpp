@@ -6,6 +6,7 @@
 #include "input/BackController.h"
 #include "layout/CatalogueTemplates.h"
 #include "layout/BrandHeader.h"
+#include "layout/DownloadsLayout.h"
 #include "layout/Widgets.h"
 #include "layout/PlayerRig.h"
 #include "menus/BottomBar.h"
@@ -330,6 +331,7 @@ void BuildHeadsetMenu() {
     Object* interactive = Group(panels, "Interactive");
     Object* audio = TitledPanel(panels, "Audio", "Music", Icon::Music);
     Object* downloads = TitledPanel(panels, "Downloads", "Downloads", Icon::Download);
+    BuildDownloadsScreen(downloads);
     Object* settings = TitledPanel(panels, "Settings", "Settings", Icon::Settings);
     Object* tutorial = TitledPanel(panels, "Tutorial", "Tutorial", Icon::School);
 
@@ -422,6 +424,7 @@ void BuildPhoneMenu() {
     flow->interactive = interactive;
     flow->audioArea = PhonePanel(panels, "Audio", "Music", Icon::Music);
     flow->downloads = PhonePanel(panels, "Downloads", "Downloads", Icon::Download);
+    BuildDownloadsScreen(flow->downloads.Get());
     flow->tutorial = PhonePanel(panels, "Tutorial", "Tutorial", Icon::School);
     flow->settings = PhonePanel(panels, "Settings", "Settings", Icon::Settings);
     const struct {
@@ -487,6 +490,8 @@ void BuildMainScene() {
     RegisterCategoryItemTemplate();
     RegisterTagToggleTemplate();
     RegisterContentItemTemplates();
+    RegisterDownloadableItemTemplate();
+    RegisterCSSyncPopupTemplate();
     BuildBackController(nullptr);
     if (BrandManager::IsVR())
         BuildHeadsetMenu();

@@ -50,8 +50,9 @@ case "$ADDRESS" in
   *) echo "unexpected stand-in address: $FIRST" >&2; exit 1 ;;
 esac
 
-printf '{"ContentProjectId":"lumivale-content","FirebaseUrl":"%s/{0}","IdentityUrl":"%s","SecureTokenUrl":"%s","ContentServerBroadcast":"127.255.255.255"}\n' \
-  "$ADDRESS" "$ADDRESS" "$ADDRESS" >"$TMP/build-settings.json"
+# LV_E2E_SETTINGS: more members for the settings (a content server's ports, say).
+printf '{"ContentProjectId":"lumivale-content","FirebaseUrl":"%s/{0}","IdentityUrl":"%s","SecureTokenUrl":"%s","ContentServerBroadcast":"127.255.255.255"%s}\n' \
+  "$ADDRESS" "$ADDRESS" "$ADDRESS" "${LV_E2E_SETTINGS:+,$LV_E2E_SETTINGS}" >"$TMP/build-settings.json"
 
 if [ "$DOWN" = 1 ]; then
   kill "$CLOUD_PID"

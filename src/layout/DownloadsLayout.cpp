@@ -1,0 +1,169 @@
+// The downloads screen in its titled panel: the kind and status switches, the sync button,
+// the list of rows with its no-content notice, and the music categories over the list. On
+// a phone the status switches sit on a panel of their own behind the filter button.
+#include "layout/DownloadsLayout.h"
+
+#include <string>
+
+#include "layout/CatalogueTemplates.h"
+#include "layout/Widgets.h"
+#include "menus/CategoryPicker.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Template.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/ToggleGroup.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/VerticalLayoutGroup.h"
+#include "shell/BrandManager.h"
+#include "store/downloads/DownloadManager.h"
+#include "store/downloads/MobileDownloadManager.h"
+
+namespace lv {
+
+namespace {
+using namespace widgets;
+
+// Below the panel's title (as the titled panels of the main scene lay it out).
+float ContentTop() {
+    const Sizes& m = Metrics();
+    const float title = FontSize(Style::Display) * 1.5f;
+    if (BrandManager::IsVR()) return m.pad + title + m.gap;
+    return m.pad / 2 + m.control + m.gap + title + m.gap;
+}
+
+// A vertical scroll view whose rows take its whole width, each at its preferred height.
+Object* ListScroller(Object* parent, const std::string& name, float spacing) {
+    Object* root = Group(parent, name);
+    auto* scroll = root->AddComponent<ScrollRect>();
+    scroll->horizontal = false;
+    scroll->movementType = MovementType::Clamped;
+    Object* viewport = Group(root, "Viewport");
+    viewport->AddComponent<RectMask>();
+    viewport->AddComponent<Image>()->color.a = 0;  // takes drags between rows
+    Object* content = Ui::Create("Rows", viewport);
+    auto* rt = Ui::RectOf(content);
+    rt->SetAnchors({0, 1}, {1, 1});
+    rt->SetPivot({0.5f, 1});
+    rt->SetSizeDelta({0, 0});
+    rt->SetAnchoredPosition({0, 0});
+    auto* column = content->AddComponent<VerticalLayoutGroup>();
+    column->SetSpacing(spacing);
+    column->SetChildControlWidth(true);
+    column->SetChildControlHeight(true);
+    column->SetChildForceExpandWidth(true);
+    column->SetChildForceExpandHeight(false);
+    content->AddComponent<ContentSizeFitter>()->SetVerticalFit(FitMode::PreferredSize);
+    scroll->viewport = rt->ParentRect();
+    scroll->content = rt;
+    return content;
+}
+
+// A pill of a switch group, `width` wide in its row.
+Toggle* Switch(Object* row, const std::string& name, const std::string& caption, Icon icon, ToggleGroup* group,
+               float width) {
+    Toggle* t = Choice(row, name, caption, icon, group);
+    Prefer(t->GetObject(), width, Metrics().control);
+    return t;
+}
+
+CategoryPicker* Categories(Object* parent) {
+    Scroller s = GridScroller(parent, "Categories", {}, {0, 0});
+    auto* picker = s.scroll->GetObject()->AddComponent<CategoryPicker>();
+    picker->scroll = s.scroll;
+    picker->grid = s.grid;
+    picker->itemTemplate = Template::Find(kCategoryItemTemplate);
+    return picker;
+}
+
+}  // namespace
+
+DownloadManager* BuildDownloadsScreen(Object* panel) {
+    const Sizes& m = Metrics();
+    const bool vr = BrandManager::IsVR();
+    const float top = ContentTop(), pad = m.pad;
+    auto* screen = panel->AddComponent<DownloadManager>();
+    screen->rowTemplate = Template::Find(kDownloadableItemTemplate);
+    screen->syncPopupTemplate = Template::Find(kCSSyncPopupTemplate);
+
+    // The sync button: at the right of the title on a headset, of the back button on a phone.
+    Button* sync = MakeButton(panel, "SyncButton", vr ? "Sync with server" : "Sync", Icon::Sync, Kind::Outlined);
+    const float syncWidth = vr ? m.buttonWidth * 1.3f : m.buttonWidth * 0.7f;
+    const float syncTop = vr ? pad + (FontSize(Style::Display) * 1.5f - m.control) / 2 : pad / 2;
+    Place(sync, {1, 1}, {1, 1}, {-pad - syncWidth, -syncTop - m.control, -pad, -syncTop});
+    screen->syncButton = sync;
+
+    // The kind switches.
+    auto* kinds = Row(panel, "Kinds", m.gap / 2, !vr);
+    auto* kindGroup = kinds->GetObject()->AddComponent<ToggleGroup>();
+    const float kindWidth = vr ? 200 : -1;
+    Place(kinds, {0, 1}, {vr ? 0.45f : 1.f, 1}, {pad, -top - m.control, vr ? 0 : -pad, -top});
+    screen->videosToggle = Switch(kinds->GetObject(), "VideosToggle", "Videos", Icon::Landscape, kindGroup, kindWidth);
+    screen->audiosToggle = Switch(kinds->GetObject(), "AudiosToggle", "Music", Icon::Music, kindGroup, kindWidth);
+    screen->guidesToggle = Switch(kinds->GetObject(), "GuidesToggle", "Guides", Icon::Spa, kindGroup, kindWidth);
+    screen->videosToggle->SetIsOnWithoutNotify(true);
+
+    // The status switches: beside the kinds on a headset; on their own panel on a phone.
+    Object* statusParent = nullptr;
+    MobileDownloadManager* mobile = nullptr;
+    float listTop = top + m.control + m.gap;
+    if (vr) {
+        auto* row = Row(panel, "Statuses", m.gap / 2);
+        row->SetChildAlignment(TextAnchor::MiddleRight);
+        Place(row, {0.45f, 1}, {1, 1}, {0, -top - m.control, -pad, -top});
+        statusParent = row->GetObject();
+    } else {
+        mobile = panel->AddComponent<MobileDownloadManager>();
+        mobile->manager = screen;
+        Button* show = MakeButton(panel, "StatusFiltersButton", "Show", Icon::Filter, Kind::Outlined);
+        Place(show, {1, 1}, {1, 1}, {-pad - m.buttonWidth * 0.7f, -listTop - m.control, -pad, -listTop});
+        mobile->statusFiltersButton = show;
+        listTop += m.control + m.gap;
+        Object* sheet = Panel(panel, "StatusFilters", Surface::Dialog);
+        const float sheetHeight = 4 * (m.control + m.gap) + m.control + 2 * pad;
+        Place(sheet, {0, 1}, {1, 1}, {pad, -listTop - sheetHeight, -pad, -listTop});
+        auto* column = Column(sheet, "Statuses", m.gap);
+        Place(column, {0, 0}, {1, 1}, {pad, pad + m.control + m.gap, -pad, -pad});
+        statusParent = column->GetObject();
+        Button* done = MakeButton(sheet, "HideButton", "Done", Icon::Check);
+        Place(done, {1, 0}, {1, 0}, {-pad - m.buttonWidth * 0.6f, pad, -pad, pad + m.control});
+        mobile->hideButton = done;
+        mobile->statusFilterPanel = sheet;
+    }
+    auto* statusGroup = statusParent->AddComponent<ToggleGroup>();
+    const float statusWidth = vr ? 210 : -1;
+    screen->updatesToggle = Switch(statusParent, "UpdatesToggle", "Updates", Icon::Refresh, statusGroup, statusWidth);
+    screen->onlineToggle = Switch(statusParent, "OnlineToggle", "Not downloaded", Icon::CloudDownload, statusGroup,
+                                  vr ? 270 : -1);
+    screen->localToggle = Switch(statusParent, "LocalToggle", "Downloaded", Icon::CheckCircle, statusGroup, vr ? 250 : -1);
+    screen->allToggle = Switch(statusParent, "AllToggle", "All", Icon::ViewList, statusGroup, vr ? 150 : -1);
+    screen->allToggle->SetIsOnWithoutNotify(true);
+
+    // The list, its notice, and the music categories over it.
+    Object* area = Group(panel, "Area", {0, 0}, {1, 1}, {pad, pad / 2, -pad, -listTop});
+    Object* rows = ListScroller(area, "List", m.gap / 2);
+    screen->list = rows;
+    Text* notice = Label(area, "NoContent", "Nothing to show for these filters.", Style::Body, TextAnchor::MiddleCenter,
+                         ColorType::light, true);
+    Place(notice);
+    screen->noContent = notice->GetObject();
+    CategoryPicker* picker = Categories(area);
+    picker->Hide();
+    screen->categoryPicker = picker;
+    // The phone's status sheet goes over everything else of the panel.
+    if (mobile) {
+        mobile->statusFilterPanel.Get()->SetAsLastSibling();
+        mobile->SetStatusFilterPanel(false);
+    }
+    return screen;
+}
+
+}  // namespace lv
