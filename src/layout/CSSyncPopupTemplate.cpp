@@ -27,10 +27,10 @@ void BuildSyncPopUp(Object& root) {
     const float reach = vr ? 4000 : 0;
     Place(Backdrop(&root, "Backdrop", vr ? 0.5f : 0.6f), {0, 0}, {1, 1}, {-reach, -reach, reach, reach});
     Object* panel = Panel(&root, "Panel", Surface::Dialog);
-    const Vec2 size = vr ? Vec2{880, 600} : Vec2{952, 1240};
+    const Vec2 size = vr ? Vec2{880, 680} : Vec2{952, 1000};
     Place(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, Centred(size));
 
-    const float pad = m.pad, line = FontSize(Style::Body) * 1.6f;
+    const float pad = m.pad, line = FontSize(Style::Body) * 1.4f;
     float y = pad;
     auto next = [&](float height) {
         const Edges e{pad, -y - height, -pad, -y};

@@ -27,7 +27,7 @@ struct RowSizes {
 
 RowSizes SizesOfRow() {
     if (BrandManager::IsVR()) return {216, 320, 48, 36, 352, 980};
-    return {300, 256, 60, 44, 300, 500};
+    return {348, 256, 60, 44, 300, 500};
 }
 
 // A text of a details line, at a fixed width so the line does not shift as values change.

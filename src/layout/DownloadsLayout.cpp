@@ -104,8 +104,10 @@ DownloadManager* BuildDownloadsScreen(Object* panel) {
     // The kind switches.
     auto* kinds = Row(panel, "Kinds", m.gap / 2, !vr);
     auto* kindGroup = kinds->GetObject()->AddComponent<ToggleGroup>();
-    const float kindWidth = vr ? 200 : -1;
-    Place(kinds, {0, 1}, {vr ? 0.45f : 1.f, 1}, {pad, -top - m.control, vr ? 0 : -pad, -top});
+    const float kindWidth = vr ? 190 : -1;
+    // Phone: the status filters button shares the row, at its right.
+    const float showWidth = m.buttonWidth * 0.55f;
+    Place(kinds, {0, 1}, {vr ? 0.4f : 1.f, 1}, {pad, -top - m.control, vr ? 0 : -pad - showWidth - m.gap, -top});
     screen->videosToggle = Switch(kinds->GetObject(), "VideosToggle", "Videos", Icon::Landscape, kindGroup, kindWidth);
     screen->audiosToggle = Switch(kinds->GetObject(), "AudiosToggle", "Music", Icon::Music, kindGroup, kindWidth);
     screen->guidesToggle = Switch(kinds->GetObject(), "GuidesToggle", "Guides", Icon::Spa, kindGroup, kindWidth);
@@ -118,15 +120,14 @@ DownloadManager* BuildDownloadsScreen(Object* panel) {
     if (vr) {
         auto* row = Row(panel, "Statuses", m.gap / 2);
         row->SetChildAlignment(TextAnchor::MiddleRight);
-        Place(row, {0.45f, 1}, {1, 1}, {0, -top - m.control, -pad, -top});
+        Place(row, {0.4f, 1}, {1, 1}, {0, -top - m.control, -pad, -top});
         statusParent = row->GetObject();
     } else {
         mobile = panel->AddComponent<MobileDownloadManager>();
         mobile->manager = screen;
         Button* show = MakeButton(panel, "StatusFiltersButton", "Show", Icon::Filter, Kind::Outlined);
-        Place(show, {1, 1}, {1, 1}, {-pad - m.buttonWidth * 0.7f, -listTop - m.control, -pad, -listTop});
+        Place(show, {1, 1}, {1, 1}, {-pad - showWidth, -top - m.control, -pad, -top});
         mobile->statusFiltersButton = show;
-        listTop += m.control + m.gap;
         Object* sheet = Panel(panel, "StatusFilters", Surface::Dialog);
         const float sheetHeight = 4 * (m.control + m.gap) + m.control + 2 * pad;
         Place(sheet, {0, 1}, {1, 1}, {pad, -listTop - sheetHeight, -pad, -listTop});
@@ -139,12 +140,11 @@ DownloadManager* BuildDownloadsScreen(Object* panel) {
         mobile->statusFilterPanel = sheet;
     }
     auto* statusGroup = statusParent->AddComponent<ToggleGroup>();
-    const float statusWidth = vr ? 210 : -1;
-    screen->updatesToggle = Switch(statusParent, "UpdatesToggle", "Updates", Icon::Refresh, statusGroup, statusWidth);
+    screen->updatesToggle = Switch(statusParent, "UpdatesToggle", "Updates", Icon::Refresh, statusGroup, vr ? 190 : -1);
     screen->onlineToggle = Switch(statusParent, "OnlineToggle", "Not downloaded", Icon::CloudDownload, statusGroup,
-                                  vr ? 270 : -1);
+                                  vr ? 300 : -1);
     screen->localToggle = Switch(statusParent, "LocalToggle", "Downloaded", Icon::CheckCircle, statusGroup, vr ? 250 : -1);
-    screen->allToggle = Switch(statusParent, "AllToggle", "All", Icon::ViewList, statusGroup, vr ? 150 : -1);
+    screen->allToggle = Switch(statusParent, "AllToggle", "All", Icon::ViewList, statusGroup, vr ? 120 : -1);
     screen->allToggle->SetIsOnWithoutNotify(true);
 
     // The list, its notice, and the music categories over it.

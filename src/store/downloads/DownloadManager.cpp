@@ -43,26 +43,37 @@ bool HasTag(const Content& item, const std::string& tag) {
 
 void DownloadManager::Brand(const lv::Brand& brand) { _brandId = brand.BrandId; }
 
+void DownloadManager::SetUpCategories() {
+    CategoryPicker* picker = categoryPicker.Get();
+    const auto catalogue = _pickerCatalogue;
+    if (!picker || !catalogue) return;
+    const Handle<DownloadManager> self(this);
+    picker->SetUp(*catalogue, catalogue->AudioTags(), [self](std::optional<std::string> tag) {
+        if (DownloadManager* s = self.Get()) {
+            s->_audioTag = std::move(tag);
+            s->UpdateFiltering();
+        }
+    });
+}
+
 void DownloadManager::Start() {
     const Handle<DownloadManager> self(this);
     Database::GetExperiences([self](const FbDatabase::Experiences& experiences) {
         DownloadManager* screen = self.Get();
         if (!screen) return;
-        if (CategoryPicker* picker = screen->categoryPicker.Get())
-            picker->SetUp(experiences, experiences.AudioTags(), [self](std::optional<std::string> tag) {
-                if (DownloadManager* s = self.Get()) {
-                    s->_audioTag = std::move(tag);
-                    s->UpdateFiltering();
-                }
-            });
+        screen->_pickerCatalogue = Database::LoadedExperiences();
+        if (!screen->_pickerCatalogue || screen->_pickerCatalogue.get() != &experiences)
+            screen->_pickerCatalogue = std::make_shared<const FbDatabase::Experiences>(experiences);
+        screen->SetUpCategories();
     });
 
     auto type = [this](RowTest f) { _typeFilter = std::move(f); };
     auto status = [this](RowTest f) { _statusFilter = std::move(f); };
     auto picker = [this](bool shown) {
         if (CategoryPicker* p = categoryPicker.Get()) {
-            if (shown) p->Show();
-            else p->Hide();
+            if (!shown) return p->Hide();
+            p->Show();
+            SetUpCategories();  // its tiles are sized from the area it shows in
         }
     };
     SetUpFilter([type, picker](RowTest f) { type(std::move(f)); picker(false); }, videosToggle.Get(),

@@ -72,12 +72,14 @@ private:
     void DestroyRows();
     void OnPanelSet(bool open);
     void ShowNotice(bool any);
+    void SetUpCategories();
 
     std::vector<Handle<DownloadableItem>> _rows;
     RowTest _typeFilter = [](DownloadableItem&) { return false; };
     RowTest _statusFilter = [](DownloadableItem&) { return false; };
     std::optional<std::string> _audioTag;
     std::shared_ptr<const FbDatabase::Experiences> _catalogue;  // the rows point into it
+    std::shared_ptr<const FbDatabase::Experiences> _pickerCatalogue;
     std::string _brandId;
     bool _fillAny = false;
     RoutineId _filling;
