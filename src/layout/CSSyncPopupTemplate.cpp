@@ -20,15 +20,8 @@ using namespace widgets;
 void BuildSyncPopUp(Object& root) {
     const Sizes& m = Metrics();
     const bool vr = BrandManager::IsVR();
-    Place(&root);
     auto* popUp = root.AddComponent<CSSyncPopup>();
-    // On a headset the layer is a panel in the world: the backdrop reaches past it, so it
-    // dims the view around the dialog and no ray reaches what is behind.
-    const float reach = vr ? 4000 : 0;
-    Place(Backdrop(&root, "Backdrop", vr ? 0.5f : 0.6f), {0, 0}, {1, 1}, {-reach, -reach, reach, reach});
-    Object* panel = Panel(&root, "Panel", Surface::Dialog);
-    const Vec2 size = vr ? Vec2{880, 680} : Vec2{952, 1000};
-    Place(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, Centred(size));
+    Object* panel = Dialog(root, vr ? Vec2{880, 680} : Vec2{952, 1000});
 
     const float pad = m.pad, line = FontSize(Style::Body) * 1.4f;
     float y = pad;
@@ -66,11 +59,9 @@ void BuildSyncPopUp(Object& root) {
     Place(status, {0, 0}, {1, 1}, {pad, 2 * pad + m.control, -pad, -y});
     popUp->statusText = status;
 
-    auto* buttons = Row(panel, "Buttons", m.gap, true);
-    buttons->SetReverseArrangement(true);  // the sync button at the right
-    Place(buttons, {0, 0}, {1, 0}, {pad, pad, -pad, pad + m.control});
-    popUp->syncButton = MakeButton(buttons->GetObject(), "SyncButton", "Sync", Icon::Sync);
-    popUp->closeButton = MakeButton(buttons->GetObject(), "CloseButton", "Close", Icon::Close, Kind::Outlined);
+    Object* buttons = DialogButtons(panel);  // the first (sync) at the right
+    popUp->syncButton = MakeButton(buttons, "SyncButton", "Sync", Icon::Sync);
+    popUp->closeButton = MakeButton(buttons, "CloseButton", "Close", Icon::Close, Kind::Outlined);
 }
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutElement.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -94,7 +95,10 @@ void BuildRow(Object& root) {
     item->downloadButton = download;
     item->downloadLabel = CaptionOf(download);
     // The progress fills the button from the left, under its caption.
+    // The button lays out its caption and icon; these keep their own places.
+    auto own = [](Object* o) { o->AddComponent<LayoutElement>()->ignoreLayout = true; };
     Object* bar = Group(download->GetObject(), "Progress");
+    own(bar);
     bar->SetSiblingIndex(0);
     auto* fill = bar->AddComponent<Image>();
     fill->fillMethod = FillMethod::Horizontal;
@@ -107,9 +111,11 @@ void BuildRow(Object& root) {
     themed->colorAlpha = 0.3f;
     item->progressBar = fill;
     Text* speed = Label(download->GetObject(), "Speed", "", Style::Caption, TextAnchor::MiddleLeft, OnColor(ColorType::primary));
+    own(speed->GetObject());
     Place(speed, {0, 0}, {0.3f, 1}, {Space(3), 0, 0, 0});
     item->speedText = speed;
     Text* bytes = Label(download->GetObject(), "Downloaded", "", Style::Caption, TextAnchor::MiddleRight, OnColor(ColorType::primary));
+    own(bytes->GetObject());
     Place(bytes, {0.7f, 0}, {1, 1}, {0, 0, -Space(3), 0});
     item->downloadedText = bytes;
 
