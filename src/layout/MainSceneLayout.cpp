@@ -113,11 +113,11 @@ Block SummaryBlock(Object* parent, const std::string& name, const std::string& h
     }
     b.name = Label(words, "Name", "", Style::Title, TextAnchor::MiddleLeft);
     Prefer(b.name->GetObject(), -1, FontSize(Style::Title) * 1.3f);
+    // Two lines of description on the headset, one on a phone's shorter rows.
     b.description = Label(words, "Description", "", Style::Body, TextAnchor::UpperLeft, ColorType::light, true);
-    Prefer(b.description->GetObject(), -1, FontSize(Style::Body) * 2.5f);  // two lines
-    if (!vr) Stretchy(b.description->GetObject(), true);
+    Prefer(b.description->GetObject(), -1, FontSize(Style::Body) * (vr ? 2.5f : 1.3f));
     b.change = MakeButton(words, "ChangeButton", "Change", Icon::Refresh, Kind::Outlined);
-    Prefer(b.change->GetObject(), -1, m.control);
+    Prefer(b.change->GetObject(), -1, vr ? m.control : m.control * 0.8f);
     b.name->ellipsis = true;
     b.description->ellipsis = true;
     return b;

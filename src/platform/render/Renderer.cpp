@@ -708,11 +708,15 @@ bool Renderer::ScreenRectOf(const RectTransform& element, Rect& out) {
     Canvas* canvas = element.RootCanvas();
     if (!canvas || !canvas->IsActiveAndEnabled()) return false;
     const Vec2 frame = gState ? FrameSize() : Canvas::ScreenSize();
+    // Overlays: world units are the UI's screen pixels (origin lower left), drawn stretched
+    // over the frame.
+    const Vec2 screen = Canvas::ScreenSize();
+    const Vec2 stretch{screen.x > 0 ? frame.x / screen.x : 1, screen.y > 0 ? frame.y / screen.y : 1};
     Vec3 world[4];
     element.GetWorldCorners(world);
     Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
     for (const Vec3& w : world) {
-        Vec2 p{w.x, w.y};  // overlays: world units are pixels, origin lower left
+        Vec2 p{w.x * stretch.x, w.y * stretch.y};
         if (canvas->GetRenderMode() == RenderMode::WorldSpace) {
             Camera* cam = Camera::Main();
             if (!cam || !cam->WorldToScreenPoint(w, frame, p)) return false;
