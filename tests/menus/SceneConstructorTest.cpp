@@ -2,6 +2,13 @@
 #include "MenusFixture.h"
 
 #include "layout/VideoSceneLayout.h"
+#include "menus/TagContainer.h"
+#include "menus/TagToggle.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/DrawList.h"
+#include "platform/ui/Image.h"
+#include "store/RatioImage.h"
 #include "menus/mobileBackController.h"
 #include "playback/AudioVisualPlayer.h"
 
@@ -332,4 +339,68 @@ TEST_F(SceneConstructorTest, PicksSurviveACatalogueReload) {
     EXPECT_EQ(Status(), kConfirm);
     EXPECT_EQ(Ui::VisibleText(screen->sceneResult->videoName->GetObject()), "Video A");
     EXPECT_EQ(screen->picked.Content->Title, "Video A");
+}
+
+TEST_F(SceneConstructorTest, TheFilterPanelIsAnOpaqueListOfLabelledSwitchesOverTheGrid) {
+    Renderer::InstallTextMeasurer();  // the real font metrics, as in the app
+    for (const bool vr : {true, false}) {
+        TearDown();
+        SetUp();
+        Build(vr);
+        ClickTile("A");
+        ASSERT_FALSE(Cards().empty());
+        ASSERT_TRUE(Ui::Click(screen->tagButton->GetObject()).clicked) << vr;
+        Settle();
+        Ui::ForceLayout();
+        TagContainer* tags = screen->tagContainer.Get();
+        Object* panel = tags->GetObject();
+        ASSERT_TRUE(tags->IsShown()) << vr;
+
+        // Opaque, and drawn over the grid: no card title shows through it.
+        const Image* face = panel->GetComponent<Image>();
+        ASSERT_NE(face, nullptr);
+        EXPECT_FLOAT_EQ(face->color.a * CanvasGroup::EffectiveAlpha(panel), 1) << vr;
+        std::vector<DrawItem> drawn;
+        CollectDrawList(canvas, drawn);
+        auto order = [&](const Graphic* g) {
+            for (size_t i = 0; i < drawn.size(); ++i)
+                if (drawn[i].graphic == g) return static_cast<int>(i);
+            return -1;
+        };
+        const Rect over = panel->GetComponent<RectTransform>()->CanvasRect();
+        for (ContentItem* card : screen->Cards()) {
+            const Rect title = card->nameText->GetRectTransform()->CanvasRect();
+            if (title.xMax() > over.xMin() && title.xMin() < over.xMax() && title.yMax() > over.yMin() && title.yMin() < over.yMax())
+                EXPECT_LT(order(card->nameText.Get()), order(face)) << vr << " " << card->nameText->GetText();
+        }
+
+        // Each row: icon, name and switch side by side, none over another, the name in full.
+        auto disjoint = [](const Rect& a, const Rect& b) {
+            return a.xMax() <= b.xMin() + 0.5f || b.xMax() <= a.xMin() + 0.5f || a.yMax() <= b.yMin() + 0.5f ||
+                   b.yMax() <= a.yMin() + 0.5f;
+        };
+        ASSERT_FALSE(tags->tagToggles.empty());
+        for (const auto& [name, handle] : tags->tagToggles) {
+            TagToggle* t = handle.Get();
+            ASSERT_NE(t, nullptr);
+            const Rect row = t->GetObject()->GetComponent<RectTransform>()->CanvasRect();
+            const Rect label = t->label->GetRectTransform()->CanvasRect();
+            const Rect track = t->GetObject()->Find("Track")->GetComponent<RectTransform>()->CanvasRect();
+            const Rect knob = t->knob->GetRectTransform()->CanvasRect();
+            EXPECT_TRUE(disjoint(label, track)) << name;
+            // Where a tag's icon goes (these tags have none: it is hidden, its place stays).
+            EXPECT_TRUE(disjoint(label, t->icon->GetObject()->Parent()->GetComponent<RectTransform>()->CanvasRect())) << name;
+            for (const Rect& r : {label, track})
+                EXPECT_TRUE(r.xMin() >= row.xMin() && r.xMax() <= row.xMax() && r.yMin() >= row.yMin() && r.yMax() <= row.yMax())
+                    << name;
+            EXPECT_TRUE(knob.xMin() >= track.xMin() - 0.5f && knob.xMax() <= track.xMax() + 0.5f) << name << ": the knob on its track";
+            EXPECT_LE(t->label->PreferredTextSize().x, label.width) << name;
+            EXPECT_EQ(t->label->GetText(), name);
+        }
+        // A click anywhere on a row, its name too, switches it.
+        TagToggle* b = tags->tagToggles.begin()->second.Get();
+        const bool was = b->IsOn();
+        EXPECT_TRUE(Ui::Click(b->label->GetObject()).clicked) << vr;
+        EXPECT_NE(b->IsOn(), was) << vr;
+    }
 }

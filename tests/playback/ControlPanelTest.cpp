@@ -279,5 +279,40 @@ TEST_F(ControlPanelTest, HeadsetGuideSliderAndViewTogglesFollowTheirValues) {
     EXPECT_FALSE(Of(panel->_rewindButton)->ActiveSelf());
 }
 
+TEST_F(ControlPanelTest, VolumeSlidersFillUpToAKnobAtTheirValueAndFollowAPress) {
+    for (const bool headset : {true, false}) {
+        Clean();
+        Enter(headset, Guide());
+        Back();
+        Click(Of(Panel()->_configButton));
+        for (const bool guide : {false, true}) {
+            Slider* slider = (guide ? Panel()->_guideSlider : Panel()->_audioSlider).Get();
+            const std::string where = std::string(headset ? "headset " : "phone ") + (guide ? "guide" : "music");
+            ASSERT_TRUE(Ui::IsVisible(slider->GetObject())) << where;
+            slider->SetValue(0.25f);
+            Ui::ForceLayout();
+            // In the slider's canvas: the fill starts where the track starts and ends under the
+            // knob, which sits a quarter of the way along; all of it within the slider.
+            ASSERT_TRUE(slider->fillRect.Alive() && slider->handleRect.Alive()) << where << ": a fill and a knob";
+            auto rect = [](const RectTransform* rt) { return rt->CanvasRect(); };
+            const Rect whole = rect(slider->GetComponent<RectTransform>());
+            const Rect fill = rect(slider->fillRect.Get()), knob = rect(slider->handleRect.Get());
+            EXPECT_NEAR(fill.xMin(), whole.xMin(), 1) << where;
+            EXPECT_NEAR(fill.xMax(), knob.center().x, 1) << where;
+            EXPECT_NEAR((knob.center().x - whole.xMin() - knob.width / 2) / (whole.width - knob.width), 0.25f, 0.01f) << where;
+            EXPECT_GE(fill.yMin(), whole.yMin()) << where;
+            EXPECT_LE(fill.yMax(), whole.yMax()) << where;
+            EXPECT_LT(fill.height, knob.height) << where << ": a track under a round knob";
+            EXPECT_NEAR(knob.width, knob.height, 0.5f) << where;
+            // A press in the middle of the slider moves it there, and the volume with it.
+            Click(slider->GetObject());
+            EXPECT_NEAR(slider->Value(), 0.5f, 0.02f) << where;
+            EXPECT_NEAR(Settings::GetFloat(guide ? "GuideVolume" : "AudioVolume"), 0.5f, 0.02f) << where;
+            Ui::ForceLayout();
+            EXPECT_NEAR(rect(slider->fillRect.Get()).xMax(), whole.center().x, 1) << where;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lv::test
