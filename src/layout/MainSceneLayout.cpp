@@ -103,7 +103,7 @@ Block SummaryBlock(Object* parent, const std::string& name, const std::string& h
     Object* words = block;
     Object* kind = Group(words, "Heading");
     Prefer(kind, -1, line);
-    Place(IconGlyph(kind, "Icon", icon, line, ColorType::secondary), {0, 0}, {0, 1}, {0, 0, line, 0});
+    Place(IconGlyph(kind, "Icon", icon, line * 0.75f, ColorType::secondary), {0, 0}, {0, 1}, {0, 0, line, 0});
     Text* kindText = Label(kind, "Text", heading, Style::Caption, TextAnchor::MiddleLeft, ColorType::secondary);
     kindText->SetFontStyle(FontStyle::Bold);
     Place(kindText, {0, 0}, {1, 1}, {line + Space(1), 0, 0, 0});
