@@ -6,6 +6,7 @@
 #   ./run.sh --brand serene
 #   ./run.sh --headless --dump-ui
 #   ./run.sh --settings my-build.json     # your cloud addresses: no stand-in is started
+#   ./run.sh --content-server             # also a content server with the demo media, on loopback
 # Several ./run.sh at once share one stand-in (a headset and a phone window side by side).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -18,7 +19,7 @@ step "Release build ($BUILD)"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release -DLV_TESTS=OFF -DLV_BENCH=OFF >/dev/null
 # ninja's [done/total] on one line; the whole output in the log.
 set +e
-NINJA_STATUS='[%f/%t] ' ninja -C "$BUILD" lumivale lumivale-devcloud lumivale-demogen 2>&1 | tee "$BUILD/build.log" |
+NINJA_STATUS='[%f/%t] ' ninja -C "$BUILD" lumivale lumivale-devcloud lumivale-demogen lumivale-content-server 2>&1 | tee "$BUILD/build.log" |
   while IFS= read -r line; do
     case "$line" in \[*/*\]*) printf '\r    %s' "${line%%]*}]" ;; esac
   done
