@@ -30,6 +30,7 @@
 #include "playback/PlaybackCommands.h"
 #include "shell/Application.h"
 #include "shell/BrandManager.h"
+#include "startup/StartScene.h"
 
 namespace lv {
 
@@ -134,7 +135,10 @@ bool Boot(const AppOptions& o, std::ostream& out) {
     RegisterAppScenes();
     SceneManager::LoadSceneNow(0);
     if (!o.play.empty()) {
-        // After the bootstrap's first frame, so its switch to the start scene does not win.
+        // Straight into the video: the start scene, which the bootstrap loads after its first
+        // frame, must not start the menu's background video in its place (its opening step
+        // counts as done), and it goes before it has asked anything of the user.
+        StartScene::IntroAndDisclaimerDone = true;
         Engine::Frame();
         std::vector<std::string> items;
         for (size_t start = 0;;) {

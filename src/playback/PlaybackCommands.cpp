@@ -1,9 +1,13 @@
 #include "playback/PlaybackCommands.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <type_traits>
 
 #include "data/Database.h"
+#include "shell/BrandManager.h"
 #include "playback/AudioVisualPlayer.h"
 #include "store/ContentDownloader.h"
 
@@ -27,8 +31,19 @@ template <class T> bool FromCatalogue(const std::string& key, const std::vector<
     return false;
 }
 
+// The loaded catalogue, else the packaged catalogue file read now (the command may run
+// before the app has loaded it: --play at start-up); null when neither is there.
+std::shared_ptr<const FbDatabase::Experiences> Catalogue() {
+    if (auto loaded = Database::LoadedExperiences()) return loaded;
+    std::ifstream in(Database::CataloguePath(), std::ios::binary);
+    if (!in) return nullptr;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto read = Database::ReadCatalogue(text, BrandManager::Build().brand.BrandId);
+    return read ? std::make_shared<const FbDatabase::Experiences>(std::move(*read)) : nullptr;
+}
+
 template <class T> std::string Item(const std::string& hash, FbDatabase::ContentType type, T& out) {
-    if (const auto catalogue = Database::LoadedExperiences()) {
+    if (const auto catalogue = Catalogue()) {
         bool found = false;
         if constexpr (std::is_same_v<T, FbDatabase::Video>) found = FromCatalogue(hash, catalogue->Videos(), out);
         else if (type == FbDatabase::ContentType::Guide) found = FromCatalogue(hash, catalogue->Guides(), out);

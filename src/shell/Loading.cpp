@@ -26,6 +26,9 @@ bool Loading::IsVisible() const {
 }
 
 void Loading::SetVisible(bool value) {
+    // Showing it again while it is up keeps what it says (a seek that ends during loading
+    // must not blank the percentage for a frame); hidden, it forgets it.
+    if (value && IsVisible()) return;
     if (Object* c = Canvas()) c->SetActive(value);
     if (Text* t = TextLine()) t->SetText("");
 }

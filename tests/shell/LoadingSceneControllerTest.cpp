@@ -64,6 +64,13 @@ TEST_F(ShellSceneTest, HiddenAtStartAndShowingEmptiesTheText) {
     l->SetVisible(true);
     EXPECT_TRUE(l->IsVisible());
     EXPECT_EQ(l->TextLine()->GetText(), "");
+    // Shown again while up (a seek ending during loading): the percentage stays.
+    l->SetBufferPercent(0.4f);
+    l->SetVisible(true);
+    EXPECT_EQ(l->TextLine()->GetText(), "Buffering...\n40%");
+    l->SetVisible(false);
+    l->SetVisible(true);
+    EXPECT_EQ(l->TextLine()->GetText(), "");
 }
 
 TEST_F(ShellSceneTest, PhoneBuildUsesOnlyThePhoneCanvas) {

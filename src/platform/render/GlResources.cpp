@@ -77,16 +77,22 @@ TextureUploads::~TextureUploads() { Clear(); }
 
 size_t TextureUploads::Count() const { return _live.size() + _video->Count(); }
 
-GLuint TextureUploads::White() {
-    if (!_white) {
-        const uint8_t px[4] = {255, 255, 255, 255};
-        glGenTextures(1, &_white);
-        glBindTexture(GL_TEXTURE_2D, _white);
+namespace {
+GLuint OnePixel(GLuint& id, uint8_t value) {
+    if (!id) {
+        const uint8_t px[4] = {value, value, value, 255};
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
         SetSampling(false);
     }
-    return _white;
+    return id;
 }
+}  // namespace
+
+GLuint TextureUploads::White() { return OnePixel(_white, 255); }
+
+GLuint TextureUploads::Black() { return OnePixel(_black, 0); }
 
 GLuint TextureUploads::Get(const TexturePtr& t) {
     if (!t || t->Empty()) return White();
@@ -159,7 +165,8 @@ void TextureUploads::Clear() {
     }
     _live.clear();
     if (_white) glDeleteTextures(1, &_white);
-    _white = 0;
+    if (_black) glDeleteTextures(1, &_black);
+    _white = _black = 0;
 }
 
 bool FrameTarget::Ensure(int width, int height, int samples, std::string& why) {

@@ -37,6 +37,7 @@ public:
     GLuint Get(const TexturePtr& texture);
     VideoTextures& Video() { return *_video; }
     GLuint White();
+    GLuint Black();
     void Sweep();
     // Deletes every copy and forgets the handles stored in the live textures.
     void Clear();
@@ -46,7 +47,7 @@ public:
 private:
     std::unordered_map<GLuint, std::weak_ptr<Texture>> _live;
     std::unique_ptr<VideoTextures> _video;
-    GLuint _white = 0;
+    GLuint _white = 0, _black = 0;
     uint64_t _uploads = 0;
 };
 

@@ -420,7 +420,9 @@ void SetMaterial(State& s, const ShaderProgram& p, const char* tex, const char* 
                  const Material& m, bool planar = false) {
     if (!planar) {
         glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-        glBindTexture(GL_TEXTURE_2D, s.textures.Get(m.texture));
+        // A picture that has not come (a video not open yet, or missing) is dark: a white
+        // sky all round would glare in a headset.
+        glBindTexture(GL_TEXTURE_2D, m.texture && m.texture->Empty() ? s.textures.Black() : s.textures.Get(m.texture));
     }
     glUniform1i(p.Loc(tex), unit);
     glUniform4f(p.Loc(color), m.color.r, m.color.g, m.color.b, m.color.a);

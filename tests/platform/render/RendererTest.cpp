@@ -583,6 +583,20 @@ TEST_F(RendererTest, SphereShowsTheEquirectangularPictureFromInside) {
     ExpectColor(At(96, 96), kBlue, "turned right, upper right");
 }
 
+TEST_F(RendererTest, AScreenWhosePictureHasNotComeIsDarkNotWhite) {
+    CameraAtOrigin();
+    auto* sphere = Object::Create("Sphere")->AddComponent<SphereRenderer>();
+    // A video that has not shown a picture yet (or whose file is missing): an empty texture.
+    sphere->material.texture = std::make_shared<Texture>();
+    Draw();
+    ExpectColor(At(64, 64), kBlack, "no picture yet");
+    // A colour without any texture is drawn as that colour.
+    sphere->material.texture = nullptr;
+    sphere->material.color = Color{0, 0, 1, 1};
+    Draw();
+    ExpectColor(At(64, 64), kBlue, "a plain colour");
+}
+
 TEST_F(RendererTest, PlaneIsAFlatScreenInFrontOfTheCamera) {
     CameraAtOrigin();
     Object* screen = Object::Create("Screen");
