@@ -54,7 +54,8 @@ cat <&3 >"$TMP/requests.log" &
 MEDIA="$TMP/media"
 mkdir -p "$MEDIA/StaticData"
 for f in "$SRC/assets"/*; do [ "$(basename "$f")" = StaticData ] || ln -s "$f" "$MEDIA/"; done
-for f in MainMenu.mp4 Intro.mp4 Static; do [ -e "$DEMO/$f" ] && ln -s "$DEMO/$f" "$MEDIA/$f"; done
+# The small demo media win over full-size ones that ./run.sh made in assets/.
+for f in MainMenu.mp4 Intro.mp4 Static; do [ -e "$DEMO/$f" ] && ln -sfn "$DEMO/$f" "$MEDIA/$f"; done
 if [ "$PACKAGED" = 1 ]; then
   ln -s "$DEMO/StaticData/Audio" "$MEDIA/StaticData/Audio"
   ln -s "$DEMO/StaticData/Thumb" "$MEDIA/StaticData/Thumb"
