@@ -6,10 +6,13 @@
 #include <string>
 
 #include "app/ScriptRunner.h"
+#include "experiences/InteractiveCommands.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Ui.h"
+#include "platform/xr/Input.h"
 #include "playback/PlaybackCommands.h"
 #include "shell/Loading.h"
 #include "shell/SceneController.h"
@@ -69,6 +72,33 @@ void RegisterAppCommands() {
     });
     // call Play VIDEO [MUSIC|-] [GUIDE]: a scenic experience, as the catalogue's play does.
     ScriptCommands::Register("Play", PlaybackCommands::Play);
+    // call Tap: the trigger (a tap on a phone) pressed for a frame and released.
+    ScriptCommands::Register("Tap", [](const std::vector<std::string>& args) -> std::string {
+        if (!args.empty()) return "Tap takes no arguments";
+        Input::SetMouseButton(0, true);
+        Engine::Frame();
+        Input::SetMouseButton(0, false);
+        Engine::Frame();
+        return {};
+    });
+    // call ClickText PATH TEXT: clicks the first child of PATH whose visible text is TEXT
+    // (one tile of a grid whose tiles share a name).
+    ScriptCommands::Register("ClickText", [](const std::vector<std::string>& args) -> std::string {
+        if (args.size() != 2) return "expected a path and a text";
+        Object* parent = SceneManager::FindObject(args[0]);
+        if (!parent) return "no object " + args[0];
+        for (Object* child : parent->Children())
+            if (child->ActiveInHierarchy() && Ui::VisibleText(child) == args[1]) {
+                ClickResult r = Ui::Click(child);
+                if (!r.reached) return args[1] + " is not reachable";
+                Engine::Frame();
+                return {};
+            }
+        return "no child of " + args[0] + " shows " + args[1];
+    });
+    ScriptCommands::Register("Interactive.Play", InteractiveCommands::Play);
+    ScriptCommands::Register("Interactive.ExpectChapter", InteractiveCommands::ExpectChapter);
+    ScriptCommands::Register("Interactive.ExpectMedia", InteractiveCommands::ExpectMedia);
     ScriptCommands::Register("LoadScene", [](const std::vector<std::string>& args) -> std::string {
         Scenes scene;
         if (args.size() != 1 || !ParseScene(args[0], scene)) return "expected start, main, video or interactive";

@@ -119,14 +119,15 @@ bool ScriptRunner::RunLine(std::string_view line) {
     auto find = [&](const std::string& path) { return SceneManager::FindObject(path); };
 
     if (cmd == "wait-until") {
-        // wait-until [SECONDS] expect-…: frames until the expectation holds, for at most
-        // SECONDS of wall-clock time (default 30). App time passes only as fast as the
-        // workers (decoders, transfers) deliver, so what the expectation waits for comes at
-        // the same point of the run on any machine.
+        // wait-until [SECONDS] expect-… (or call …): frames until the expectation holds (or
+        // the command succeeds), for at most SECONDS of wall-clock time (default 30). App
+        // time passes only as fast as the workers (decoders, transfers) deliver, so what the
+        // expectation waits for comes at the same point of the run on any machine.
         size_t first = 1;
         double limit = 30;
         if (need(1) && ParseNumber(w[1], limit)) first = 2;
-        if (!need(first) || w[first].rfind("expect-", 0) != 0) return Fail("wait-until needs an expect- command");
+        if (!need(first) || (w[first].rfind("expect-", 0) != 0 && w[first] != "call"))
+            return Fail("wait-until needs an expect- command or a call");
         if (!(limit >= 0)) return Fail("wait-until needs a limit of 0 seconds or more");
         const std::string inner = JoinFrom(line, first);
         const bool held = Engine::RunUntil([&] {

@@ -10,7 +10,8 @@
 //   expect-visible PATH      the object exists and is shown
 //   expect-hidden PATH       the object is missing, inactive or fully transparent
 //   expect-scene NAME        the active scene's name
-//   wait-until [SECONDS] expect-…   runs frames until the expectation holds (at most
+//   wait-until [SECONDS] expect-…   runs frames until the expectation holds (or a call
+//                            succeeds: `wait-until call NAME ARGS…`) (at most
 //                            SECONDS of wall-clock time, default 30: network answers)
 //   call NAME [ARGS…]        runs a command that a subsystem registered (see ScriptCommands)
 //   dump                     prints the active scene's tree of active objects

@@ -25,6 +25,9 @@ Key DeviceKey(WindowKey k) {
         case WindowKey::Backspace: return Key::Backspace;
         case WindowKey::Tab: return Key::Tab;
         case WindowKey::R: return Key::R;
+        case WindowKey::N: return Key::N;
+        case WindowKey::S: return Key::S;
+        case WindowKey::F: return Key::F;
         case WindowKey::F1: return Key::F1;
         default: return Key::Count;
     }

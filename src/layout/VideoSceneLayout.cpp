@@ -33,11 +33,13 @@ namespace {
 
 using namespace widgets;
 
+}  // namespace
+
 // One control panel: the headset's floats in front of the viewer, the phone's is a sheet
 // at the bottom of the screen. Main page: the picture and title, the transport (skip back,
 // play or pause, skip ahead), then loop, settings and leave. Settings page: the volume
 // sliders and, on the headset, the view modes.
-VideoControl* BuildVideoControl(bool vr) {
+VideoControl* BuildVideoControl(bool vr, bool chapters) {
     Canvas* canvas = Ui::CreateCanvas(vr ? "VideoControlVR" : "VideoControlMobile",
                                       vr ? RenderMode::WorldSpace : RenderMode::ScreenSpaceOverlay);
     Object* root = canvas->GetObject();
@@ -87,13 +89,13 @@ VideoControl* BuildVideoControl(bool vr) {
     auto at = [&](Component* c, float x, float size) {
         Place(c, {0.5f, 0}, {0.5f, 0}, Centred({size, size}, {x, transportY}));
     };
-    control->_rewindButton = IconButton(page, "Rewind", Icon::Replay30);
+    control->_rewindButton = IconButton(page, "Rewind", chapters ? Icon::SkipPrevious : Icon::Replay30);
     at(control->_rewindButton.Get(), -(play / 2 + m.gap + skip / 2), skip);
     control->_pauseButton = IconButton(page, "Pause", Icon::Pause, Kind::Filled);
     at(control->_pauseButton.Get(), 0, play);
     control->_playButton = IconButton(page, "Play", Icon::Play, Kind::Filled);
     at(control->_playButton.Get(), 0, play);
-    control->_forwardButton = IconButton(page, "Forward", Icon::Forward30);
+    control->_forwardButton = IconButton(page, "Forward", chapters ? Icon::SkipNext : Icon::Forward30);
     at(control->_forwardButton.Get(), play / 2 + m.gap + skip / 2, skip);
 
     // Loop, settings and leave along the bottom, in three equal parts.
@@ -142,8 +144,6 @@ VideoControl* BuildVideoControl(bool vr) {
     config->SetActive(false);
     return control;
 }
-
-}  // namespace
 
 namespace {
 void KeepAwake(Object* o, mobileVideoPanelAppearControl* appear) {

@@ -264,9 +264,9 @@ TEST_F(SceneConstructorTest, TheInteractiveScreenHasNoGuideStepAndStartsTheLoade
     EXPECT_EQ(Status(), kConfirm);
     EXPECT_FALSE(Ui::IsVisible(screen->sceneResult->guideBlock.Get()));
     Click(screen->sceneResult->playButton->GetObject());
-    ASSERT_TRUE(InteractiveLoader::Pending() && InteractiveLoader::PendingMusic());
-    EXPECT_EQ(InteractiveLoader::Pending()->Id, "i-2");
-    EXPECT_EQ(InteractiveLoader::PendingMusic()->Id, "m-calm");
+    ASSERT_TRUE(InteractiveLoader::Selected());
+    EXPECT_EQ(InteractiveLoader::Selected()->Id, "i-2");
+    EXPECT_EQ(InteractiveLoader::SelectedAudioId(), "m-calm");
     EXPECT_EQ(events, Strings{"INTERACTIVE_PLAY"});
 }
 

@@ -66,6 +66,9 @@ WindowKey Window::KeyFromSdl(int32_t k) {
         case SDLK_TAB: return WindowKey::Tab;
         case SDLK_DELETE: return WindowKey::Delete;
         case SDLK_r: return WindowKey::R;
+        case SDLK_n: return WindowKey::N;
+        case SDLK_s: return WindowKey::S;
+        case SDLK_f: return WindowKey::F;
         case SDLK_F1: return WindowKey::F1;
         case SDLK_HOME: return WindowKey::Home;
         case SDLK_END: return WindowKey::End;
@@ -81,7 +84,7 @@ WindowKey Window::KeyFromSdl(int32_t k) {
 
 const char* Window::KeyName(WindowKey key) {
     static const char* const names[] = {"", "escape", "enter", "up", "down", "left", "right", "space", "backspace",
-                                        "tab", "delete", "r", "f1", "left alt", "right alt", "left shift",
+                                        "tab", "delete", "r", "f1", "n", "s", "f", "left alt", "right alt", "left shift",
                                         "right shift", "left ctrl", "right ctrl", "home", "end"};
     static_assert(std::size(names) == static_cast<size_t>(WindowKey::Count));
     const auto i = static_cast<size_t>(key);

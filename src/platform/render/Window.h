@@ -22,7 +22,7 @@ struct WindowOptions {
 };
 
 enum class WindowKey : uint8_t {
-    Unknown, Escape, Enter, Up, Down, Left, Right, Space, Backspace, Tab, Delete, R, F1,
+    Unknown, Escape, Enter, Up, Down, Left, Right, Space, Backspace, Tab, Delete, R, F1, N, S, F,
     LeftAlt, RightAlt, LeftShift, RightShift, LeftCtrl, RightCtrl, Home, End, Count
 };
 

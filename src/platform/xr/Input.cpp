@@ -6,7 +6,7 @@
 namespace lv {
 
 namespace {
-constexpr std::array<std::pair<std::string_view, Key>, 11> kNames{{{"escape", Key::Escape},
+constexpr std::array<std::pair<std::string_view, Key>, 14> kNames{{{"escape", Key::Escape},
                                                                    {"enter", Key::Enter},
                                                                    {"up", Key::Up},
                                                                    {"down", Key::Down},
@@ -16,7 +16,10 @@ constexpr std::array<std::pair<std::string_view, Key>, 11> kNames{{{"escape", Ke
                                                                    {"backspace", Key::Backspace},
                                                                    {"tab", Key::Tab},
                                                                    {"r", Key::R},
-                                                                   {"f1", Key::F1}}};
+                                                                   {"f1", Key::F1},
+                                                                   {"n", Key::N},
+                                                                   {"s", Key::S},
+                                                                   {"f", Key::F}}};
 int I(Key k) { return static_cast<int>(k); }
 }  // namespace
 

@@ -8,7 +8,7 @@
 
 namespace lv {
 
-enum class Key : uint8_t { Escape, Enter, Up, Down, Left, Right, Space, Backspace, Tab, R, F1, Count };
+enum class Key : uint8_t { Escape, Enter, Up, Down, Left, Right, Space, Backspace, Tab, R, F1, N, S, F, Count };
 
 class Input {
 public:

@@ -1,0 +1,7 @@
+#include "experiences/InteractiveSoundObject.h"
+
+namespace lv {
+
+void InteractiveSoundObject::OnPointerEnter(PointerEventData&) { OnHighlight(); }
+
+}  // namespace lv

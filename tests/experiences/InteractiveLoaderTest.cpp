@@ -1,0 +1,210 @@
+// The interactive loader and the chapter contract as a user meets them: starting an item
+// with or without music, chapters and their timelines, one-shot click and speech listeners,
+// the control panel's pause and chapter buttons, and the faults that end an experience.
+#include "ExperienceFixture.h"
+#include "experiences/HotAirBallon.h"
+#include "experiences/SpeechRecognition.h"
+#include "playback/TimeLineEvent.h"
+#include "shell/DefaultPopUp.h"
+#include "shell/Loading.h"
+
+namespace lv::test {
+namespace {
+
+class InteractiveLoaderTest : public ExperienceTest {};
+
+TEST_F(InteractiveLoaderTest, StartingRemembersTheItemAndItsMusic) {
+    BootInteractive();
+    struct Case {
+        const char* item;
+        const char* music;  // null: started without music, as remote management does
+        const char* audioId;
+    };
+    for (const Case c : {Case{"trip", "other", "other"}, Case{"trip", nullptr, "tones"}, Case{"bare", nullptr, ""}}) {
+        InteractiveLoader::LoadInteractive(Item(c.item), c.music ? Track(c.music) : nullptr);
+        ASSERT_NE(InteractiveLoader::Selected(), nullptr);
+        EXPECT_EQ(InteractiveLoader::Selected()->Id, c.item);
+        EXPECT_EQ(InteractiveLoader::SelectedAudioId(), c.audioId) << c.item;
+    }
+    Engine::Frame();
+    EXPECT_EQ(Scene(), "interactive-real");
+    EXPECT_TRUE(VideoController::Instance->IsTouchRotationActive());
+
+    // No item: nothing changes, and the scene stays.
+    SceneController::Instance->LoadScene(Scenes::main);
+    Engine::Frame();
+    InteractiveLoader::LoadInteractive(nullptr, Track("tones"));
+    Engine::Frame();
+    EXPECT_EQ(Scene(), "main");
+    EXPECT_EQ(InteractiveLoader::Selected()->Id, "bare");
+}
+
+TEST_F(InteractiveLoaderTest, AChapterChangeEmptiesBothTimelinesBeforeTheNextChapterStarts) {
+    std::vector<std::string> seen;
+    templates = {TestTemplate("trip", [&seen](InteractivePrefab& e) {
+        for (int i = 0; i < 3; ++i) {
+            Chapter& c = e.AddNewChapter();
+            c.OnStarted.AddListener([&seen, &e, i] {
+                seen.push_back("start " + std::to_string(i) + " with " + std::to_string(VideoController::Instance->Events.size()) +
+                               "+" + std::to_string(AudioController::Instance->Events.size()));
+                e.AtVideoTime(100, [] {});
+                e.AtAudioTime(100, [] {});
+            });
+            c.OnFinished.AddListener([&seen, i] { seen.push_back("end " + std::to_string(i)); });
+        }
+        e.SetChapter(0);
+    })};
+    BootInteractive();
+    Start("trip");
+    InteractivePrefab* e = Experience();
+    e->PreviousChapter();  // the first chapter has none before it
+    e->NextChapter();
+    e->NextChapter(false);
+    e->NextChapter(false);  // the last chapter stays
+    e->PreviousChapter();
+    EXPECT_EQ(seen, (std::vector<std::string>{"start 0 with 0+0", "end 0", "start 1 with 0+0", "end 1",
+                                              "start 2 with 0+0", "end 2", "start 1 with 0+0"}));
+    EXPECT_EQ(e->SelectedIndex(), 1);
+    e->NextChapter();
+    e->NextChapter();  // past the last chapter: back to the menu
+    Engine::Frame();
+    EXPECT_EQ(Scene(), "main");
+    EXPECT_TRUE(VideoController::Instance->Events.empty());
+}
+
+TEST_F(InteractiveLoaderTest, ClickAndSpeechListenersRunOnceEvenForTwoEventsInOneFrame) {
+    int clicks = 0;
+    std::vector<std::string> heard;
+    templates = {TestTemplate("trip", [&](InteractivePrefab& e) {
+        e.AddNewChapter();
+        e.SetChapter(0);
+        e.ListenToClick([&clicks, &e] {
+            // A callback may listen again: the next click reaches it, not this one.
+            if (++clicks == 1) e.ListenToClick([&clicks] { clicks += 10; });
+        });
+        e.ListenToSpeech([&heard](const std::string& phrase) { heard.push_back(phrase); });
+    })};
+    BootInteractive();
+    Start("trip");
+    InputController::OnClick.Invoke();
+    InputController::OnClick.Invoke();
+    EXPECT_EQ(clicks, 11);
+    InputController::OnClick.Invoke();
+    EXPECT_EQ(clicks, 11);
+    SpeechRecognition::OnAlternatives.Invoke({"let go", "let it go"});
+    SpeechRecognition::OnAlternatives.Invoke({"again"});
+    EXPECT_EQ(heard, std::vector<std::string>{"let go"});
+
+    // Listeners go with the experience.
+    Experience()->ListenToClick([&clicks] { clicks = -1; });
+    AudioVisualPlayer::Instance->BackToMainScene();
+    Engine::Frame();
+    InputController::OnClick.Invoke();
+    EXPECT_EQ(clicks, 11);
+}
+
+TEST_F(InteractiveLoaderTest, ThePanelsPlayResumesOnlyWhatItsPauseStopped) {
+    templates = {TestTemplate("trip", [](InteractivePrefab& e) {
+        e.AddNewChapter().OnStarted.AddListener([&e] {
+            e.PlayVideo(0, [&e] { e.NextChapter(); });
+            e.PlayMusic();
+            e.PlayAudio(0, 0);
+        });
+        e.AddNewChapter();
+        e.SetChapter(0);
+    })};
+    BootInteractive();
+    Start("trip");
+    ASSERT_TRUE(Engine::RunUntil(
+        [&] { return Video().FadeDone() && Playing(Video().EventPlayer()) && Playing(Channel(0)) && Playing(Channel(1)); }));
+    EXPECT_EQ(FileOf(Channel(1)), "tones");
+    EXPECT_FLOAT_EQ(Channel(1).Volume(), InteractivePrefab::MusicGain);
+    EXPECT_TRUE(Channel(1).IsLooping());
+    Channel(0).Pause();  // the voice track waits (a step holds it)
+
+    Back();
+    VideoControl* panel = Loader()->ActualVideoControl();
+    ASSERT_TRUE(panel->Shown());
+    EXPECT_EQ(Ui::VisibleText(panel->_nameText->GetObject()), "The Trip");
+    Click(panel->_pauseButton.Get());
+    EXPECT_FALSE(Playing(Video().EventPlayer()));
+    EXPECT_FALSE(Playing(Channel(1)));
+    Click(panel->_playButton.Get());
+    EXPECT_TRUE(Playing(Video().EventPlayer()));
+    EXPECT_TRUE(Playing(Channel(1)));
+    EXPECT_FALSE(Playing(Channel(0)));
+
+    // The chapter buttons: next never leaves from the last chapter; both resume what paused.
+    Click(panel->_pauseButton.Get());
+    Click(panel->_forwardButton.Get());
+    EXPECT_EQ(Experience()->SelectedIndex(), 1);
+    EXPECT_TRUE(Playing(Channel(1)));
+    Click(panel->_forwardButton.Get());
+    EXPECT_EQ(Experience()->SelectedIndex(), 1);
+    EXPECT_EQ(Scene(), "interactive-real");
+    Click(panel->_rewindButton.Get());
+    EXPECT_EQ(Experience()->SelectedIndex(), 0);
+    Back();
+    EXPECT_FALSE(panel->Shown());
+}
+
+TEST_F(InteractiveLoaderTest, AnItemMissingWhatItsExperienceNeedsSaysSoAndBackLeaves) {
+    templates = {HotAirBallonTemplate()};
+    for (auto& t : templates) t.Id = "short";
+    auto lost = HotAirBallonTemplate();
+    lost.Id = "lost";
+    auto broken = HotAirBallonTemplate();
+    broken.Id = "broken";
+    templates.push_back(lost);
+    templates.push_back(broken);
+    BootInteractive();
+    struct Case {
+        const char* item;
+        const char* message;  // the start of what the user reads
+    };
+    for (const Case c : {Case{"short", "This experience is incomplete"}, Case{"lost", "Part of this experience is missing: Lost Video"},
+                         Case{"broken", "Part of this experience cannot be played"}}) {
+        SCOPED_TRACE(c.item);
+        Start(c.item);
+        // Short: its one video plays, then the second chapter finds no video 1.
+        ASSERT_TRUE(Engine::RunUntil([] { return Loader()->HasFault(); }, 20));
+        Engine::Frame();
+        Object* panel = Loader()->_faultPanel.Get();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(Ui::IsVisible(panel));
+        EXPECT_EQ(Ui::VisibleText(Loader()->_faultText->GetObject()).rfind(c.message, 0), 0u)
+            << Ui::VisibleText(Loader()->_faultText->GetObject());
+        EXPECT_FALSE(Loading::Instance->IsVisible());
+        EXPECT_FALSE(Playing(Video().EventPlayer()));
+        EXPECT_TRUE(Video().Events.empty());
+        Back();
+        Engine::Frame();
+        EXPECT_EQ(Scene(), "main");
+    }
+}
+
+TEST_F(InteractiveLoaderTest, WithoutATemplateOnlyThePanelShowsAndItsLeaveReturns) {
+    BootInteractive();
+    InteractiveLoader::LoadInteractive(Item("bare"), nullptr);
+    ASSERT_TRUE(Engine::RunUntil([] { return Loader() != nullptr; }));
+    Engine::RunFrames(3);
+    EXPECT_EQ(Experience(), nullptr);
+    Back();
+    VideoControl* panel = Loader()->ActualVideoControl();
+    ASSERT_TRUE(panel->Shown());
+    Click(panel->_exitButton.Get());
+    auto* confirm = PopUpController::Instance->Current()->GetComponent<DefaultPopUp>();
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(Ui::VisibleText(confirm->GetObject()->Find("Panel/Description")), "Leave This Experience?");
+    // Back closes the question first.
+    Back();
+    EXPECT_FALSE(PopUpController::IsActive());
+    EXPECT_EQ(Scene(), "interactive-real");
+    Click(panel->_exitButton.Get());
+    Click(PopUpController::Instance->Current()->Find("Panel/Buttons/ConfirmButton")->GetComponent<Button>());
+    Engine::Frame();
+    EXPECT_EQ(Scene(), "main");
+}
+
+}  // namespace
+}  // namespace lv::test
