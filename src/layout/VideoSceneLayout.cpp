@@ -22,6 +22,7 @@
 #include "playback/AudioVisualPlayer.h"
 #include "playback/VideoControl.h"
 #include "playback/VideoController.h"
+#include "playback/TheaterScreen.h"
 #include "playback/VideoScene.h"
 #include "playback/ViewScroll.h"
 #include "shell/BrandManager.h"
@@ -202,11 +203,20 @@ void BuildPlaybackServices(Object* app) {
     audioObject->AddComponent<MediaPlayerComponent>();
     audioObject->AddComponent<AudioController>();
 
+    // The movie theatre: a dark room inside the sphere and a 16:9 screen ahead showing the
+    // part of the video in front of it.
     Object* window = Object::Create("MovieTheaterWindow", root);
-    window->localPosition = {0, 0, 9};
-    auto* frame = window->AddComponent<PlaneRenderer>();
-    frame->size = {10, 6};
-    frame->material.color = widgets::ThemeColor(widgets::ColorType::dark);
+    Object* room = Object::Create("Room", window);
+    auto* walls = room->AddComponent<ShellRenderer>();
+    walls->radius = 30;
+    walls->from.color = walls->to.color = Color{0.02f, 0.02f, 0.03f, 1};
+    Object* theaterScreen = Object::Create("Screen", window);
+    theaterScreen->localPosition = {0, 0, 10};
+    auto* flat = theaterScreen->AddComponent<PlaneRenderer>();
+    flat->size = {12.8f, 7.2f};
+    auto* theater = window->AddComponent<TheaterScreen>();
+    theater->_source = Handle<SphereRenderer>(screen->GetComponent<SphereRenderer>());
+    theater->_screen = Handle<PlaneRenderer>(flat);
     window->SetActive(false);
 
     auto* view = root->AddComponent<ViewScroll>();

@@ -1,6 +1,8 @@
 // The video scene and its control panel as a user meets them: the back action, the
 // panel's buttons, sliders and toggles, the pop-up dimming and leaving the experience.
 #include "PlaybackFixture.h"
+#include <cmath>
+#include "platform/render/SceneRenderers.h"
 #include "input/InputController.h"
 #include "input/OculusGoController.h"
 #include "platform/ui/Button.h"
@@ -277,6 +279,47 @@ TEST_F(ControlPanelTest, HeadsetGuideSliderAndViewTogglesFollowTheirValues) {
     panel->Show({}, {}, {}, {}, {});
     EXPECT_FALSE(Of(panel->_loopToggle)->ActiveSelf());
     EXPECT_FALSE(Of(panel->_rewindButton)->ActiveSelf());
+}
+
+TEST_F(ControlPanelTest, TheTheatreShowsTheVideoOnAFlatScreenAheadThatTheTouchpadPans) {
+    Enter(true);
+    Engine::AddPhaseHandler(FramePhase::Input, [] { Input::BeginFrame(); });
+    XrDevice::EnsureInstalled();
+    Back();
+    VideoControl* panel = Panel();
+    Click(Of(panel->_configButton));
+    Click(Of(panel->_movieTheaterToggle));
+    ASSERT_EQ(ViewScroll::Instance->Mode(), ViewMode::MovieTheaterScreen);
+    Object* window = SceneManager::FindObject("App/Playback/MovieTheaterWindow");
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->ActiveInHierarchy());
+    Engine::Frame();
+
+    // The screen shows the video's picture, the part straight ahead; a dark room hides the rest.
+    auto* screen = window->Find("Screen")->GetComponent<PlaneRenderer>();
+    auto* sphere = SceneManager::FindObject("App/Playback/AudioVisualPlayer/Sphere/Screen")->GetComponent<SphereRenderer>();
+    ASSERT_TRUE(screen && sphere && sphere->material.texture);
+    EXPECT_EQ(screen->material.texture, sphere->material.texture);
+    const Rect ahead = screen->material.uvRect;
+    EXPECT_NEAR(ahead.x + ahead.width / 2, 0.5f, 0.01f);
+    EXPECT_NEAR(ahead.y + ahead.height / 2, 0.5f, 0.01f);
+    EXPECT_NEAR(ahead.width, 100.f / 360.f, 1e-3f);
+    EXPECT_TRUE(window->Find("Room")->GetComponent<ShellRenderer>()->IsActiveAndEnabled());
+
+    // The touchpad turns the picture: the screen shows another part of it.
+    Input::SetKey(Key::Right, true);
+    RunSeconds(0.5);
+    Input::SetKey(Key::Right, false);
+    Engine::Frame();
+    EXPECT_GT(std::fabs(screen->material.uvRect.x - ahead.x), 0.03f);
+    Input::SetKey(Key::Up, true);
+    RunSeconds(0.5);
+    Input::SetKey(Key::Up, false);
+    Engine::Frame();
+    EXPECT_GT(std::fabs(screen->material.uvRect.y - ahead.y), 0.03f);
+
+    Click(Of(panel->_freeLookToggle));
+    EXPECT_FALSE(window->ActiveInHierarchy());
 }
 
 TEST_F(ControlPanelTest, VolumeSlidersFillUpToAKnobAtTheirValueAndFollowAPress) {
