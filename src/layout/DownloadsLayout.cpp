@@ -104,7 +104,7 @@ DownloadManager* BuildDownloadsScreen(Object* panel) {
     // The kind switches.
     auto* kinds = Row(panel, "Kinds", m.gap / 2, !vr);
     auto* kindGroup = kinds->GetObject()->AddComponent<ToggleGroup>();
-    const float kindWidth = vr ? 190 : -1;
+    const float kindWidth = vr ? 175 : -1;
     // Phone: the status filters button shares the row, at its right.
     const float showWidth = m.buttonWidth * 0.55f;
     Place(kinds, {0, 1}, {vr ? 0.4f : 1.f, 1}, {pad, -top - m.control, vr ? 0 : -pad - showWidth - m.gap, -top});
@@ -142,8 +142,8 @@ DownloadManager* BuildDownloadsScreen(Object* panel) {
     auto* statusGroup = statusParent->AddComponent<ToggleGroup>();
     screen->updatesToggle = Switch(statusParent, "UpdatesToggle", "Updates", Icon::Refresh, statusGroup, vr ? 190 : -1);
     screen->onlineToggle = Switch(statusParent, "OnlineToggle", "Not downloaded", Icon::CloudDownload, statusGroup,
-                                  vr ? 300 : -1);
-    screen->localToggle = Switch(statusParent, "LocalToggle", "Downloaded", Icon::CheckCircle, statusGroup, vr ? 250 : -1);
+                                  vr ? 290 : -1);
+    screen->localToggle = Switch(statusParent, "LocalToggle", "Downloaded", Icon::CheckCircle, statusGroup, vr ? 245 : -1);
     screen->allToggle = Switch(statusParent, "AllToggle", "All", Icon::ViewList, statusGroup, vr ? 120 : -1);
     screen->allToggle->SetIsOnWithoutNotify(true);
 
