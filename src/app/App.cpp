@@ -20,6 +20,7 @@
 #include "platform/engine/Time.h"
 #include "platform/fs/Paths.h"
 #include "platform/media/MediaSystem.h"
+#include "platform/media/Microphone.h"
 #include "platform/render/Renderer.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/InputField.h"
@@ -116,6 +117,11 @@ bool Boot(const AppOptions& o, std::ostream& out) {
     else Time::UseReal();
     MediaSystem::SetHeadless(o.headless);
     MediaSystem::SetMediaFolder(Paths::MediaDir().string());
+    if (!o.microphoneFile.empty() && !Microphone::SetInputFile(o.microphoneFile)) {
+        out << "--microphone-file " << o.microphoneFile << ": not a sound file that can be read" << std::endl;
+        return false;
+    }
+    Microphone::SetAvailable(!o.noMicrophone);
 
     // The window's events first in every frame, then the devices, then the UI's pointers.
     WindowInput::Install(!o.headless, [] { g_closed = true; });

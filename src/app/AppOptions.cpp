@@ -19,6 +19,8 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& o, const s
     cli.add_option("--play", o.play, "Start a scenic experience at once: VIDEO,MUSIC[,GUIDE] (ids or hashes; - for no music)");
     cli.add_flag("--dev", o.dev, "Development environment (editor-only behaviour)");
     cli.add_flag("--gaze", o.gaze, "No hand-held controller: head gaze selects");
+    cli.add_option("--microphone-file", o.microphoneFile, "A sound file (WAV, MP3…) the microphone records in place of the capture device, looped");
+    cli.add_flag("--no-microphone", o.noMicrophone, "The device has no microphone (recordings are silent)");
     cli.add_option("--seconds", o.seconds, "App time to run before exiting");
     cli.add_option("--frame-rate", o.frameRate, "Window frames per second (default: the device's, 72 headset, 60 phone; 0: no limit)")
         ->check(CLI::Range(0.0, 1000.0));

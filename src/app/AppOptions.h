@@ -18,6 +18,8 @@ struct AppOptions {
     std::string play;          // VIDEO,MUSIC[,GUIDE]: start a scenic experience at once
     std::string settingsFile;  // build settings (cloud addresses); empty: the packaged default
     double seconds = 0;        // app time to run before exiting (0: until quit; headless: 1 s)
+    std::string microphoneFile;  // a sound file recorded in place of the microphone
+    bool noMicrophone = false;   // the device has no microphone
     double frameRate = -1;     // window frames per second; -1: the device's (72 headset, 60 phone), 0: no limit
 };
 

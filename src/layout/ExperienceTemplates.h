@@ -8,6 +8,7 @@ namespace lv {
 struct InteractiveTemplate;
 
 InteractiveTemplate HotAirBallonTemplate();
+InteractiveTemplate BreathExerciseTemplate();
 
 // Every experience template, in the loader's order.
 std::vector<InteractiveTemplate> ExperienceTemplates();

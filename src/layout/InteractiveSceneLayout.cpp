@@ -69,7 +69,7 @@ void AddHighlightSounds(VideoControl* panel) {
 }
 }  // namespace
 
-std::vector<InteractiveTemplate> ExperienceTemplates() { return {HotAirBallonTemplate()}; }
+std::vector<InteractiveTemplate> ExperienceTemplates() { return {HotAirBallonTemplate(), BreathExerciseTemplate()}; }
 
 void BuildInteractiveScene() {
     BuildScope scope;

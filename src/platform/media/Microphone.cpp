@@ -21,6 +21,9 @@ struct Recorder : MediaClient {
     bool loop = true;
     bool recording = false;
     bool permission = true;
+    bool available = true;
+    bool fileInput = false;  // `input` came from a file and replaces the device
+    int devices = -1;        // capture devices, counted once
     SoundClipPtr input;  // stand-in input, at the recording rate
     double inputPos = 0;  // in input samples (mono)
     double carry = 0;
@@ -31,7 +34,7 @@ struct Recorder : MediaClient {
     void Write(const float* samples, int count) {
         const int n = static_cast<int>(ring.size());
         for (int i = 0; i < count && recording; ++i) {
-            ring[static_cast<size_t>(position)] = permission ? samples[i] : 0.f;
+            ring[static_cast<size_t>(position)] = permission && available ? samples[i] : 0.f;
             if (++position >= n) {
                 position = 0;
                 if (!loop) recording = false;
@@ -120,6 +123,10 @@ bool Microphone::Start(bool loop, int lengthSeconds, int frequency) {
         r.inputPos = 0;
         r.recording = true;
     }
+    {
+        std::lock_guard lock(r.m);
+        if (r.fileInput || !r.available) return true;
+    }
     if (MediaSystem::Headless()) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning("microphone: no sound system ({}); recording silence", SDL_GetError());
@@ -193,6 +200,49 @@ void Microphone::SetHeadlessInput(SoundClipPtr clip) {
     std::lock_guard lock(r.m);
     r.input = std::move(clip);
     r.inputPos = 0;
+    r.fileInput = false;
+}
+
+bool Microphone::SetInputFile(const std::string& path) {
+    if (path.empty()) {
+        SetHeadlessInput(nullptr);
+        return true;
+    }
+    auto clip = SoundClip::Load(path, 44100, 1);
+    if (!clip) return false;
+    Recorder& r = R();
+    std::lock_guard lock(r.m);
+    r.input = std::move(clip);
+    r.inputPos = 0;
+    r.fileInput = true;
+    return true;
+}
+
+bool Microphone::HasInputFile() {
+    Recorder& r = R();
+    std::lock_guard lock(r.m);
+    return r.fileInput;
+}
+
+void Microphone::SetAvailable(bool available) {
+    Recorder& r = R();
+    std::lock_guard lock(r.m);
+    r.available = available;
+}
+
+bool Microphone::HasInput() {
+    Recorder& r = R();
+    {
+        std::lock_guard lock(r.m);
+        if (!r.available) return false;
+        if (r.fileInput || MediaSystem::Headless()) return true;
+        if (r.devices >= 0) return r.devices > 0;
+    }
+    // Counted once: opening the sound system is not for every frame.
+    const int n = static_cast<int>(Devices().size());
+    std::lock_guard lock(r.m);
+    r.devices = n;
+    return n > 0;
 }
 
 bool Microphone::SetHeadlessInputFile(const std::string& path) {

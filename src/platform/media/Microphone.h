@@ -1,7 +1,8 @@
 #pragma once
 // Recording from the default microphone into a ring buffer (mono float). Headless, a
 // stand-in writes a fed clip (looped) or silence into the ring as app time passes, so
-// tests drive it deterministically.
+// tests drive it deterministically. A sound file given as the input (--microphone-file)
+// takes the place of the capture device in every run, windowed ones too.
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ public:
     // app may take it away. Without it a recording yields silence.
     static bool HasPermission();
     static void SetPermission(bool granted);
+    // Whether there is something to record from: an input file, the headless stand-in, or
+    // a capture device. SetAvailable(false) makes the device one without a microphone.
+    static bool HasInput();
+    static void SetAvailable(bool available);
 
     // Starts recording into a ring of lengthSeconds × frequency samples; with loop off
     // recording stops when the ring is full. False when the arguments are unusable.
@@ -35,6 +40,10 @@ public:
     // and resampled to the recording rate; null for silence.
     static void SetHeadlessInput(SoundClipPtr clip);
     static bool SetHeadlessInputFile(const std::string& path);
+    // A sound file recorded in place of the capture device (looped), in every run; false
+    // (and nothing changes) when it cannot be read. An empty path goes back to the device.
+    static bool SetInputFile(const std::string& path);
+    static bool HasInputFile();
 };
 
 }  // namespace lv
