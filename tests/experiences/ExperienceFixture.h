@@ -34,7 +34,9 @@ inline constexpr const char* kTripCatalogue = R"({
       "Videos": [{"Title": "Lost Video", "Hash": "not-there"}], "Audios": []},
     "broken": {"Title": "Broken File", "Hash": "broken", "CommonAudios": ["tones"],
       "Videos": [{"Title": "Broken Video", "Hash": "broken"}], "Audios": []},
-    "bare": {"Title": "No Music", "Hash": "bare", "Videos": [{"Title": "Bare 1", "Hash": "sky"}]}
+    "bare": {"Title": "No Music", "Hash": "bare", "Videos": [{"Title": "Bare 1", "Hash": "sky"}]},
+    "breath": {"Title": "Breathe", "Hash": "breath", "CommonAudios": ["tones"],
+      "Videos": [{"Title": "Breathe 1", "Hash": "sky"}], "Audios": [{"Title": "Voice 1", "Hash": "voice"}]}
   }
 })";
 

@@ -3,6 +3,7 @@
 // the control panel's pause and chapter buttons, and the faults that end an experience.
 #include "ExperienceFixture.h"
 #include "experiences/HotAirBallon.h"
+#include "platform/media/Microphone.h"
 #include "experiences/SpeechRecognition.h"
 #include "playback/TimeLineEvent.h"
 #include "shell/DefaultPopUp.h"
@@ -181,6 +182,28 @@ TEST_F(InteractiveLoaderTest, AnItemMissingWhatItsExperienceNeedsSaysSoAndBackLe
         Engine::Frame();
         EXPECT_EQ(Scene(), "main");
     }
+}
+
+TEST_F(InteractiveLoaderTest, LeavingMidChapterStopsEveryTimelineSoundAndTheMicrophone) {
+    templates = {BreathExerciseTemplate()};
+    BootInteractive();
+    Start("breath");
+    // The voice track at 2 s has played; the looping video, the music and the guide go on.
+    ASSERT_TRUE(Engine::RunUntil([&] { return Microphone::IsRecording() && Playing(Channel(0)) && Playing(Channel(1)); }));
+    Experience()->AtAudioTime(60, [] { ADD_FAILURE() << "a step of the experience ran after it ended"; });
+    Experience()->AtVideoTime(60, [] { ADD_FAILURE() << "a step of the experience ran after it ended"; });
+    Back();
+    Click(Loader()->ActualVideoControl()->_exitButton.Get());
+    Click(PopUpController::Instance->Current()->Find("Panel/Buttons/ConfirmButton")->GetComponent<Button>());
+    Engine::Frame();
+    EXPECT_EQ(Scene(), "main");
+    EXPECT_FALSE(Microphone::IsRecording());
+    EXPECT_TRUE(Video().Events.empty());
+    EXPECT_TRUE(Audio().Events.empty());
+    for (int i = 0; i < Audio().ChannelCount(); ++i) EXPECT_FALSE(Playing(Channel(i))) << "channel " << i;
+    // The menu's background video plays again, and not as a loop.
+    ASSERT_TRUE(Engine::RunUntil([&] { return FileOf(Video().EventPlayer()) == "MainMenu" && Playing(Video().EventPlayer()); }));
+    EXPECT_FALSE(Video().EventPlayer().IsLooping());
 }
 
 TEST_F(InteractiveLoaderTest, WithoutATemplateOnlyThePanelShowsAndItsLeaveReturns) {
