@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <set>
 
+#include "Noise.h"
+
 namespace demogen {
 
 namespace {
@@ -41,6 +43,12 @@ Look Look::FromWords(std::string_view text, std::uint32_t seed) {
     k.aurora = any({"aurora", "northern"});
     if (any({"space", "cosmos", "universe"})) k.land = Land::Space;
 
+    // Words that say nothing of the light, the land or the water leave them to the seed, so
+    // that items named only by a mood still get places of their own.
+    const std::uint32_t pick = Hash(seed, 0x100U);
+    static const Daylight anyLight[] = {Daylight::Day, Daylight::Dawn, Daylight::Dusk, Daylight::Day, Daylight::Noon};
+    k.light = anyLight[pick % 5];
+    if (any({"rain", "rainy", "storm", "fog", "mist", "misty", "foggy"})) k.light = Daylight::Day;
     if (any({"night", "stars", "star", "lights", "aurora", "moon", "sleep", "midnight", "space", "book", "scroll"}))
         k.light = Daylight::Night;
     else if (any({"dawn", "sunrise", "morning", "breath", "breathing", "welcome", "awakening"}))
@@ -49,20 +57,25 @@ Look Look::FromWords(std::string_view text, std::uint32_t seed) {
         k.light = Daylight::Dusk;
     else if (any({"noon", "midday", "summer"}))
         k.light = Daylight::Noon;
+    else if (any({"day", "meadow", "alpine", "beach", "bay", "sunny", "afternoon"}))
+        k.light = Daylight::Day;
 
     if (k.land != Land::Space) {
         if (any({"mountain", "mountains", "alpine", "peak", "peaks", "summit"})) k.land = Land::Mountains;
         else if (any({"desert", "dune", "dunes"})) k.land = Land::Dunes;
         else if (any({"forest", "redwood", "redwoods", "woods", "trees", "birdsong", "leaves"})) k.land = Land::Forest;
+        else if (!any({"hills", "hill", "valley", "meadow", "nature", "lake", "bay", "sea", "beach", "harbour", "water"}) && (pick >> 8) % 3 == 0)
+            k.land = Land::Mountains;
     }
 
     if (any({"bay", "harbour", "harbor", "cove", "buoy"})) k.water = Water::Bay;
     else if (any({"sea", "ocean", "beach", "tide", "waves", "wave", "swell", "shore", "pools", "gulls"})) k.water = Water::Sea;
     else if (k.aurora || any({"lake", "pond", "loch", "water", "river", "balloon"})) k.water = Water::Lake;
+    else if (!any({"meadow", "nature", "hills", "valley", "mountains", "alpine"}) && (pick >> 16) % 2 == 0) k.water = Water::Lake;
     if (k.land == Land::Forest || k.land == Land::Dunes || k.land == Land::Space) k.water = Water::None;
     k.beach = k.water == Water::Sea || k.water == Water::Bay || any({"beach", "sand"});
     k.snow = k.aurora || any({"snow", "winter", "frost", "ice"});
-    k.flowers = any({"meadow", "flowers", "garden", "spring"}) && !k.snow;
+    k.flowers = any({"meadow", "flowers", "garden", "spring", "nature"}) && !k.snow && (k.land == Land::Hills || k.land == Land::Mountains);
 
     k.rain = any({"rain", "rainy", "storm", "drizzle", "showers"});
     k.fog = any({"fog", "mist", "misty", "foggy", "haze"});

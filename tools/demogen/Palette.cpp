@@ -49,17 +49,17 @@ Palette Palette::For(const Look& look) {
             p.waterDeep = Rgb(0x0f5674);
             break;
         case Daylight::Dusk:
-            p.zenith = Rgb(0x2c2a5e);
-            p.horizon = Rgb(0xf7874e);
-            az = -16, el = 2.5f;
+            p.zenith = Rgb(0x233a78);
+            p.horizon = Rgb(0xf29a6a);
+            az = -16, el = 3.5f;
             p.hazeMetres = 7000;
-            p.lightColour = V3{1.0f, 0.46f, 0.2f} * 5;
-            p.glow = 1.2f;
+            p.lightColour = V3{1.0f, 0.5f, 0.22f} * 5;
+            p.glow = 0.8f;
             p.ambient = Rgb(0x6e5c7c) * 0.7f;
             p.direct = V3{1.0f, 0.55f, 0.3f} * 0.7f;
             p.haze = Rgb(0xb8807a);
-            p.cloudLit = Rgb(0xff9e70);
-            p.cloudShade = Rgb(0x4d3f62);
+            p.cloudLit = Rgb(0xffb088);
+            p.cloudShade = Rgb(0x7a6284);
             p.waterDeep = Rgb(0x1a1c32);
             break;
         case Daylight::Night:

@@ -60,13 +60,13 @@ public:
         }
     }
     std::uint8_t operator()(float linear, float dither) const {
-        const float x = std::sqrt(std::max(linear, 0.f)) * ((Size - 1) / MaxRoot);
-        const float v = x >= Size - 1 ? _table[Size - 1] : _table[static_cast<int>(x)] + (_table[static_cast<int>(x) + 1] - _table[static_cast<int>(x)]) * (x - std::floor(x));
-        return static_cast<std::uint8_t>(std::clamp(v + dither, 0.f, 255.f));
+        const float x = std::sqrt(std::max(linear, 0.f)) * ((Size - 1) / MaxRoot) + 0.5f;
+        const float v = _table[x >= Size - 1 ? Size - 1 : static_cast<int>(x)] + dither;
+        return static_cast<std::uint8_t>(v < 0 ? 0.f : v > 255 ? 255.f : v);
     }
 
 private:
-    static constexpr int Size = 4096;
+    static constexpr int Size = 16384;
     static constexpr float MaxRoot = 3;
     float _table[Size];
 };
@@ -94,6 +94,31 @@ struct Pixel {
     std::uint32_t rainCell[2] = {0, 0};  // the column of falling drops this pixel is in, per layer
     float rainAcross[2] = {0, 0};        // how near its middle
     Kind kind = KSky;
+};
+
+// Clouds of one moment on a grid over the upper half of the sphere: the 360° frame and the
+// water's reflections sample it instead of working out every cloud for every pixel.
+struct CloudGrid {
+    int w = 0, h = 0;
+    std::vector<float> a;  // cover
+    std::vector<V3> c;     // colour times cover
+
+    float Sample(float azimuth, float elevation, V3& colour) const {
+        const float gx = (azimuth / TwoPi + 0.5f) * static_cast<float>(w) - 0.5f;
+        // Rows run from the zenith itself (all of row 0 looks straight up) down to the horizon.
+        const float gy = std::clamp((1 - elevation / (Pi / 2)) * static_cast<float>(h - 1), 0.f, static_cast<float>(h - 1));
+        const float fx0 = std::floor(gx), fy0 = std::floor(gy);
+        const float fx = gx - fx0, fy = gy - fy0;
+        const int x0 = (static_cast<int>(fx0) % w + w) % w, x1 = (x0 + 1) % w;
+        const int y0 = static_cast<int>(fy0), y1 = std::min(y0 + 1, h - 1);
+        auto at = [&](int x, int y) { return static_cast<std::size_t>(y) * w + x; };
+        const float w00 = (1 - fx) * (1 - fy), w10 = fx * (1 - fy), w01 = (1 - fx) * fy, w11 = fx * fy;
+        const float cover = a[at(x0, y0)] * w00 + a[at(x1, y0)] * w10 + a[at(x0, y1)] * w01 + a[at(x1, y1)] * w11;
+        if (cover <= 1e-4f) return 0;
+        const V3 sum = c[at(x0, y0)] * w00 + c[at(x1, y0)] * w10 + c[at(x0, y1)] * w01 + c[at(x1, y1)] * w11;
+        colour = sum * (1 / cover);
+        return cover;
+    }
 };
 
 struct Balloon {
@@ -124,12 +149,17 @@ struct SceneRenderer::Impl {
     NoiseTile cloudA, cloudB, ground, fine, waves;
     RingNoise auroraBase;
     std::vector<Pixel> pixels;
+    std::vector<V3> gridDirs;   // the cloud grid's directions (360° frames only)
+    int gridW = 0, gridH = 0;
     std::vector<Balloon> balloons;
     std::vector<Orb> orbs;
     std::vector<V3> overC;      // balloons: colour and coverage per pixel
     std::vector<float> overA;
     std::vector<V3> glow;       // orbs: light added per pixel
     std::vector<float> dither;
+    // Pixels nothing moves in, with their bytes worked out once.
+    std::vector<std::uint8_t> fixedRgb;
+    std::vector<bool> fixed;
     float shoreBase = 5;
     V3 fireAt{0, 0, 4.5f};      // on the ground ahead
 
@@ -172,7 +202,7 @@ struct SceneRenderer::Impl {
 
     V3 Sky(V3 d) const {
         const float up = std::max(d.y, 0.f);
-        V3 c = Mix(pal.horizon, pal.zenith, std::sqrt(up));
+        V3 c = Mix(pal.horizon, pal.zenith, std::sqrt(std::sqrt(up)) * 0.35f + std::sqrt(up) * 0.65f);
         if (d.y < 0) c = pal.horizon * (1 - 0.35f * Clamp01(-d.y * 6));
         const float s = Dot(d, pal.lightDir);
         if (s > 0 && pal.glow > 0) {
@@ -355,13 +385,13 @@ struct SceneRenderer::Impl {
     }
 
     // Sky, clouds and land seen in a direction (what water reflects).
-    V3 Above(V3 d, float t) const {
+    V3 Above(V3 d, float t, const CloudGrid* grid) const {
         V3 c = Sky(d);
         if (look.light == Daylight::Night) c += NightSky(d);
         const float el = std::asin(std::clamp(d.y, -1.f, 1.f)), az = std::atan2(d.x, d.z);
         if (look.aurora) c += Aurora(az, el, t);
         V3 cc;
-        const float a = Cloud(d, t, cc);
+        const float a = grid ? grid->Sample(az, el, cc) : Cloud(d, t, cc);
         if (a > 0) c = Mix(c, cc, a);
         V3 lc;
         const float la = terrain.At(az, el, pixel * 2, lc);
@@ -369,12 +399,12 @@ struct SceneRenderer::Impl {
         return c;
     }
 
-    V3 WaterColour(const Pixel& p, float t) const {
+    V3 WaterColour(const Pixel& p, float t, const CloudGrid* grid) const {
         const float phase = t / loop;
         const float foot = p.dist * pixel / std::max(-p.dir.y, 0.02f);  // metres a pixel spans
         // Two swells moving different ways, and fine ripples that fade where a pixel is larger.
         float sx = 0, sz = 0, du, dv;
-        const float calm = look.water == Water::Lake ? 0.45f : look.water == Water::Bay ? 0.7f : 1.0f;
+        const float calm = look.water == Water::Lake ? 0.3f : look.water == Water::Bay ? 0.6f : 1.0f;
         const float swell = 0.13f * calm / (1 + p.dist / 400);
         waves.Slope(p.px / 26 + Cycles(0.012f, loop) * phase, p.pz / 26 + Cycles(0.008f, loop) * phase, du, dv);
         sx += du / 26 * swell;
@@ -392,7 +422,7 @@ struct SceneRenderer::Impl {
         const float cosi = std::clamp(-Dot(p.dir, n), 0.f, 1.f);
         const float m = 1 - cosi, m2 = m * m;
         const float fresnel = 0.02f + 0.98f * m2 * m2 * m;
-        const V3 reflected = Above(r, t);
+        const V3 reflected = Above(r, t, grid);
         V3 deep = pal.waterDeep * (0.6f + 0.6f * (pal.ambient.x + pal.ambient.y + pal.ambient.z) / 3);
         const float shore = p.shore;
         if (look.beach) deep = Mix(Rgb(0x8a8a68) * (pal.ambient + pal.direct * 0.6f), deep, Smooth(0, 9, shore));
@@ -507,6 +537,16 @@ struct SceneRenderer::Impl {
 
     void Prepare() {
         pixels.resize(static_cast<std::size_t>(width) * height);
+        if (view.equirect && look.clouds > 0) {
+            gridW = std::max(512, width / 2);
+            gridH = std::max(16, gridW / 4);
+            gridDirs.resize(static_cast<std::size_t>(gridW) * gridH);
+            for (int y = 0; y < gridH; ++y)
+                for (int x = 0; x < gridW; ++x)
+                    gridDirs[static_cast<std::size_t>(y) * gridW + x] =
+                        FromAngles((static_cast<float>(x) + 0.5f) / static_cast<float>(gridW) * TwoPi - Pi,
+                                   (Pi / 2) * (1 - static_cast<float>(y) / static_cast<float>(gridH - 1)));
+        }
         dither.resize(pixels.size());
         if (!balloons.empty()) {
             overC.assign(pixels.size(), V3{});
@@ -564,19 +604,36 @@ struct SceneRenderer::Impl {
                 if (!orbs.empty()) glow[i] = OrbGlow(p.dir);
             }
         });
+        // Land that covers a pixel, and ground without water, do not change from frame to
+        // frame (unless weather or a fire moves over them).
+        fixed.assign(pixels.size(), false);
+        fixedRgb.assign(pixels.size() * 3, 0);
+        if (look.rain || look.fog || look.fire || !balloons.empty() || !orbs.empty()) return;
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            const Pixel& p = pixels[i];
+            if (p.landA < 0.999f && !(p.kind == KGround)) continue;
+            const V3 c = (p.landA < 0.999f ? Mix(p.still, p.land, p.landA) : p.land) * pal.exposure;
+            fixed[i] = true;
+            fixedRgb[i * 3 + 0] = Encode(c.x, dither[i]);
+            fixedRgb[i * 3 + 1] = Encode(c.y, dither[i]);
+            fixedRgb[i * 3 + 2] = Encode(c.z, dither[i]);
+        }
     }
 
     template <class F>
-    void Parallel(F&& rows) const {
-        const int n = std::min(threads, height);
+    void Parallel(F&& rows) const { ParallelRows(height, rows); }
+
+    template <class F>
+    void ParallelRows(int count, F&& rows) const {
+        const int n = std::min(threads, count);
         if (n <= 1) {
-            for (int y = 0; y < height; ++y) rows(y);
+            for (int y = 0; y < count; ++y) rows(y);
             return;
         }
         std::vector<std::thread> pool;
         for (int k = 0; k < n; ++k)
             pool.emplace_back([&, k] {
-                for (int y = k; y < height; y += n) rows(y);
+                for (int y = k; y < count; y += n) rows(y);
             });
         for (auto& th : pool) th.join();
     }
@@ -590,10 +647,35 @@ struct SceneRenderer::Impl {
         const float twinkle = TwoPi * Cycles(0.4f, loop) * phase;
         std::vector<float> heads[2];
         if (look.rain) RainHeads(phase, heads);
+        CloudGrid clouds;
+        const CloudGrid* grid = nullptr;
+        if (!gridDirs.empty()) {
+            clouds.w = gridW;
+            clouds.h = gridH;
+            clouds.a.assign(gridDirs.size(), 0.f);
+            clouds.c.assign(gridDirs.size(), V3{});
+            const int rows = gridH;
+            ParallelRows(rows, [&](int y) {
+                for (int x = 0; x < gridW; ++x) {
+                    const std::size_t i = static_cast<std::size_t>(y) * gridW + x;
+                    V3 cc;
+                    const float a = Cloud(gridDirs[i], t, cc);
+                    clouds.a[i] = a;
+                    clouds.c[i] = cc * a;
+                }
+            });
+            grid = &clouds;
+        }
         const float flicker = 0.85f + 0.1f * std::sin(TwoPi * Cycles(2.3f, loop) * phase) + 0.05f * std::sin(TwoPi * Cycles(5.1f, loop) * phase);
         Parallel([&](int y) {
             for (int x = 0; x < width; ++x) {
                 const std::size_t i = static_cast<std::size_t>(y) * width + x;
+                if (fixed[i]) {
+                    rgb[i * 3 + 0] = fixedRgb[i * 3 + 0];
+                    rgb[i * 3 + 1] = fixedRgb[i * 3 + 1];
+                    rgb[i * 3 + 2] = fixedRgb[i * 3 + 2];
+                    continue;
+                }
                 const Pixel& p = pixels[i];
                 V3 c = p.land;
                 if (p.landA < 0.999f) {
@@ -601,11 +683,11 @@ struct SceneRenderer::Impl {
                     if (p.kind == KSky) {
                         if (look.aurora) back += Aurora(p.azimuth, p.elevation, t);
                         V3 cc;
-                        const float ca = Cloud(p.dir, t, cc);
+                        const float ca = grid ? grid->Sample(p.azimuth, p.elevation, cc) : Cloud(p.dir, t, cc);
                         back += p.star * ((0.72f + 0.28f * std::sin(p.starPhase + twinkle)) * (1 - ca));
                         if (ca > 0) back = Mix(back, cc, ca);
                     } else if (p.kind == KWater) {
-                        back = Mix(back, WaterColour(p, t), p.waterA);
+                        back = Mix(back, WaterColour(p, t, grid), p.waterA);
                     }
                     if (look.fire && p.kind != KSky && p.dist < 9) {
                         const float dx = p.px - fireAt.x, dz = p.pz - fireAt.z;

@@ -56,7 +56,7 @@ Terrain::Terrain(const Look& look, const Palette& palette)
             }
             break;
         case Land::Mountains:
-            plans = {{6000, 5.0f, 22.0f, 4, 6, true, 0x6f7784, 0},
+            plans = {{4500, 3.5f, 17.0f, 5, 6, true, 0x5a616d, 0},
                      {2500, 2.0f, 8.0f, 6, 5, true, 0x34503e, 0.15f},
                      {600, 0.5f, 2.5f, 8, 4, false, 0x557a38, 0.1f}};
             break;
@@ -79,7 +79,7 @@ Terrain::Terrain(const Look& look, const Palette& palette)
         r.base = -std::atan(EyeHeight / pl.distance);
         r.haze = 1 - std::exp(-pl.distance / _palette.hazeMetres);
         r.albedo = Rgb(pl.albedo);
-        if (look.land == Land::Mountains && far) r.snowLine = Radians(7.5f);
+        if (look.land == Land::Mountains && far) r.snowLine = Radians(9.5f);
         const RingNoise shape(pl.waves, pl.octaves, seed + 31U * static_cast<unsigned>(i), pl.ridged);
         const RingNoise spikes(look.land == Land::Forest ? 420 : 260, 2, seed + 77U * static_cast<unsigned>(i), true, 0.4f);
         r.top.resize(Steps);
@@ -87,7 +87,7 @@ Terrain::Terrain(const Look& look, const Palette& palette)
             const float t = static_cast<float>(k) / Steps;
             const float az = (t - 0.5f) * TwoPi;
             float s = shape.At(t);
-            if (look.land == Land::Mountains && far) s = std::pow(s, 1.3f);
+            if (look.land == Land::Mountains && far) s = std::pow(s, 1.5f);
             const float height = Radians(pl.low + (pl.high - pl.low) * s) + Radians(pl.spikes) * spikes.At(t);
             r.top[k] = r.base + (height - r.base) * openness(az, far);
             _highest = std::max(_highest, r.top[k]);
@@ -126,24 +126,26 @@ float Terrain::TopOf(const Ridge& r, float azimuth) const {
 }
 
 V3 Terrain::RidgeColour(const Ridge& r, float azimuth, float elevation, float top, float pixel) const {
-    const float d = TwoPi / Steps * 12;
+    // The crest's slope, over a span that widens further down the side: spurs broaden as
+    // they run down from the peaks.
+    const float below = top - elevation;
+    const float d = Radians(0.8f) + below * 1.5f;
     const float slope = (TopOf(r, azimuth + d) - TopOf(r, azimuth - d)) / (2 * d);
     const float lightAz = std::atan2(_palette.lightDir.x, _palette.lightDir.z);
     const float side = std::sin(lightAz - azimuth), ahead = std::cos(lightAz - azimuth);
     const float q = Clamp01((elevation - r.base) / std::max(top - r.base, 1e-4f));
-    const float below = top - elevation;
     // Faces near the crest follow its slope; lower down, spurs and gullies run down the side.
     const float u = Turns(azimuth) * 90, v = below * 40;
     const float grain = _grain.At(u, v);
     float gu, gv;
     _grain.Slope(u, v, gu, gv);
     const float rugged = _look.land == Land::Mountains ? 1.f : _look.land == Land::Dunes ? 0.15f : 0.35f;
-    const float facing = std::clamp(slope * 6 * std::exp(-below / Radians(2.5f)) + gu * 0.02f * rugged, -1.f, 1.f) * side;
+    const float facing = std::clamp(slope * 4 + gu * 0.015f * rugged, -1.f, 1.f) * side;
     // A slope turned towards the light is lit; with the light ahead we see the shaded faces.
     const float lit = std::max(0.f, 0.5f + 0.6f * facing) * (1 - 0.5f * std::max(0.f, ahead));
     V3 albedo = r.albedo * (0.75f + 0.5f * grain);
     if (top > r.snowLine) {
-        const float depth = (top - r.snowLine) * (0.2f + 0.5f * _grain.At(Turns(azimuth) * 9, 0.3f)) * (0.6f + 0.8f * grain);
+        const float depth = (top - r.snowLine) * (0.35f + 0.4f * _grain.At(Turns(azimuth) * 9, 0.3f)) * (0.7f + 0.6f * grain);
         albedo = Mix(albedo, Rgb(0xe6ecf5) * (0.92f + 0.08f * grain), Smooth(depth + pixel, depth - pixel, below));
     }
     if (_look.light == Daylight::Night) albedo = Mix(albedo, V3{1, 1, 1} * ((albedo.x + albedo.y + albedo.z) / 3), 0.6f);
