@@ -2,29 +2,30 @@
 # Runs a downloads-screen script on the headless app, online against lumivale-devcloud and
 # with a real lumivale-content-server on 127.0.0.1 (discovery on 127.255.255.255, ports the
 # system chooses), the server's folder imported from the small demo media.
-#   content-server-e2e.sh [--no-packaged-media] [--rate-limit B/S] DEVCLOUD SERVER APP SOURCE_DIR SCRIPT [APP ARGS...]
+#   content-server-e2e.sh --demo-media DIR [--no-packaged-media] [--rate-limit B/S] DEVCLOUD SERVER APP SOURCE_DIR SCRIPT [APP ARGS...]
+# DIR is the small demo media the build makes (build/test/demo-media).
 # The app's media folder holds the brand files and the demo catalogue, whose media and
 # thumbnail addresses point at the server (so downloads stay on loopback) and whose tag
 # pictures have no web address. With --no-packaged-media it holds no packaged media or
 # thumbnails at all: whatever plays or shows must have come into the store.
 set -euo pipefail
 
-PACKAGED=1 RATE=0
+PACKAGED=1 RATE=0 DEMO=""
 while [ $# -gt 0 ]; do
   case "$1" in
+    --demo-media) DEMO=$2; shift 2 ;;
     --no-packaged-media) PACKAGED=0; shift ;;
     --rate-limit) RATE=$2; shift 2 ;;
     *) break ;;
   esac
 done
 if [ $# -lt 5 ]; then
-  echo "usage: $0 [--no-packaged-media] [--rate-limit B/S] DEVCLOUD SERVER APP SOURCE_DIR SCRIPT [APP ARGS...]" >&2
+  echo "usage: $0 --demo-media DIR [--no-packaged-media] [--rate-limit B/S] DEVCLOUD SERVER APP SOURCE_DIR SCRIPT [APP ARGS...]" >&2
   exit 2
 fi
 DEVCLOUD=$1 SERVER=$2 APP=$3 SRC=$4 SCRIPT=$5
 shift 5
-DEMO="$SRC/build/demo-small"
-[ -f "$DEMO/StaticData/out.json" ] || { echo "no demo media in $DEMO (scripts/make-demo-content --small)" >&2; exit 2; }
+[ -n "$DEMO" ] && [ -f "$DEMO/StaticData/out.json" ] || { echo "no demo media in '$DEMO' (the test build makes it)" >&2; exit 2; }
 
 TMP=$(mktemp -d "${TMPDIR:-/tmp}/lv-cs-e2e-XXXXXX")
 SERVER_PID=""

@@ -266,8 +266,8 @@ TEST_F(DownloadsScreenTest, ThePopUpLayerClosingReadsTheStoreBackIntoTheRows) {
 }
 
 TEST_F(DownloadsScreenTest, ARowOutOfTheViewportLetsGoOfItsThumbnail) {
-    const fs::path picture = fs::path(LV_SOURCE_DIR) / "build" / "demo-small" / "StaticData" / "Thumb" / "video-quiet-bay.jpg";
-    if (!fs::exists(picture)) GTEST_SKIP() << "no demo thumbnail (scripts/make-demo-content --small)";
+    const fs::path picture = fs::path(LV_DEMO_MEDIA) / "StaticData" / "Thumb" / "video-quiet-bay.jpg";
+    ASSERT_TRUE(fs::exists(picture)) << "the build makes the demo media";
     fs::create_directories(tmp / "media" / "StaticData" / "Thumb");
     fs::copy_file(picture, tmp / "media" / "StaticData" / "Thumb" / "v-new.jpg");
     Build();

@@ -321,8 +321,8 @@ std::string RunCommand(const std::string& command) {
 }
 
 TEST_F(ContentServerTest, ImportFillsAFolderFromTheDemoMediaInOneCommand) {
-    const fs::path catalogue = fs::path(LV_SOURCE_DIR) / "build" / "demo-small" / "StaticData" / "out.json";
-    if (!fs::exists(catalogue)) GTEST_SKIP() << "no demo media (scripts/make-demo-content --small)";
+    const fs::path catalogue = fs::path(LV_DEMO_MEDIA) / "StaticData" / "out.json";
+    ASSERT_TRUE(fs::exists(catalogue)) << "the build makes the demo media";
     const fs::path dest = tmp / "clinic";
     const std::string cmd = std::string(LV_CONTENT_SERVER) + " import --root " + dest.string() + " --catalogue " +
                             catalogue.string() + " --brand demo";
