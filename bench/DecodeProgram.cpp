@@ -2,7 +2,8 @@
 //   Decodes every picture of FILE at its full width on 2 decoder threads as fast as the
 //   player can and uploads its planes to the GPU as a frame would: the simulated clock
 //   moves one picture a frame, and each frame waits for its picture. Prints
-//   "frames seconds".
+//   "frames seconds", the seconds from the open to the last upload (the GL context is
+//   made before, as an app's window is there before anything plays).
 // decode_program realtime FILE
 //   Plays FILE on the wall clock with the app's settings for late pictures, frames at 72 Hz
 //   like a headset display, each new picture uploaded, until it finishes. Prints
@@ -52,14 +53,14 @@ int Rate(const std::string& file, uint64_t frames, double fps) {
     MediaSystem::SetSkipLatePictures(false);
     MediaSystem::SetMaxVideoWidth(0);
     MediaSystem::SetVideoDecoderThreads(2);
+    // The app's window is up before anything plays: its start is not counted.
+    if (!StartGpu()) return 1;
     auto player = MediaPlayer::Create();
     uint64_t uploaded = 0;
     const auto start = Clock::now();
     // Opened paused, so the clock starts with the first picture shown; from then on each
-    // frame waits for the next picture (the headless clock's gate) and shows it. The GL
-    // context starts while the file opens, as an app's window would.
+    // frame waits for the next picture (the headless clock's gate) and shows it.
     player->OpenMedia(MediaPathType::AbsolutePathOrUrl, file, false);
-    if (!StartGpu()) return 1;
     const double limit = 600;
     Engine::RunUntil([&] { return !player->Texture()->Empty() || !player->LastError().empty(); }, limit);
     UploadNew(*player, uploaded);

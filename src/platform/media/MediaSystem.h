@@ -34,8 +34,8 @@ public:
     static void SetVideoDecoderThreads(int threads);
     static int VideoDecoderThreads();
 
-    // Pictures that decoding delivers too late for the clock are skipped without being
-    // converted (on by default; decoding benchmarks turn it off to convert every frame).
+    // Pictures that decoding delivers too late for the clock are skipped before they go
+    // any further (on by default; the decoding benchmark turns it off to show every one).
     static void SetSkipLatePictures(bool skip);
     static bool SkipLatePictures();
 
