@@ -6,6 +6,7 @@
 //   Update     every frame;  LateUpdate  late in every frame
 //   OnDisable  whenever it stops being enabled and active (also before OnDestroy)
 //   OnDestroy  once, when it is destroyed, if Awake ran
+//   OnParentChanged  when its object moved under another parent (SetParent)
 // A component that does not override Update and LateUpdate leaves the frame loop after its
 // first frame (so thousands of cards cost nothing per frame); a subclass must therefore
 // never call this base class's Update or LateUpdate.
@@ -50,6 +51,7 @@ protected:
     virtual void LateUpdate() { _noLateUpdate = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    virtual void OnParentChanged() {}
 
 private:
     friend class Object;

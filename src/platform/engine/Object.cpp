@@ -79,6 +79,7 @@ void Object::Detach() {
 
 void Object::SetParent(Object* parent, int index) {
     if (parent == this || (parent && parent->IsChildOf(this))) return;
+    const Object* before = _parent;
     SceneData* scene = Scene();
     if (parent != _parent) {
         Detach();
@@ -91,6 +92,10 @@ void Object::SetParent(Object* parent, int index) {
         list.push_back(this);
     }
     SetSiblingIndex(index);
+    if (_parent != before) {
+        for (size_t i = 0; i < _components.size(); ++i)
+            if (_components[i]->IsAlive()) _components[i]->OnParentChanged();
+    }
     const bool parentActive = !_parent || _parent->_activeInHierarchy;
     if (parentActive && _activeSelf) {
         if (!_activeInHierarchy) EngineCore::Activate(this);

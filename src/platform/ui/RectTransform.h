@@ -121,6 +121,11 @@ public:
 protected:
     void OnEnable() override { Changed(); }
     void OnDisable() override { Changed(); }
+    // Laid out again under its new parent (which counts its children anew as well).
+    void OnParentChanged() override {
+        _queued = false;  // listed, if at all, by the old parent
+        Changed();
+    }
 
 private:
     friend class LayoutVisit;

@@ -247,3 +247,38 @@ TEST_F(EngineTest, TemplatesBuildFreshTrees) {
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "card.Awake"), 2);
     EXPECT_FALSE(Template::Find("Missing"));
 }
+
+// A component without Update or LateUpdate of its own leaves the frame loop; those with
+// one of them keep getting it every frame, also after being disabled and enabled again.
+namespace {
+class OnlyUpdate : public Component {
+public:
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+class OnlyLate : public Component {
+public:
+    int lates = 0;
+    void LateUpdate() override { ++lates; }
+};
+class Neither : public Component {};
+}  // namespace
+
+TEST_F(EngineTest, ComponentsKeepTheHooksTheyHaveEveryFrame) {
+    Object* o = Object::Create("Hooks");
+    o->AddComponent<Neither>();
+    auto* u = o->AddComponent<OnlyUpdate>();
+    o->AddComponent<Neither>();
+    auto* l = o->AddComponent<OnlyLate>();
+    Engine::RunFrames(5);
+    EXPECT_EQ(u->updates, 5);
+    EXPECT_EQ(l->lates, 5);
+    u->SetEnabled(false);
+    l->SetEnabled(false);
+    Engine::RunFrames(2);
+    u->SetEnabled(true);
+    l->SetEnabled(true);
+    Engine::RunFrames(3);
+    EXPECT_EQ(u->updates, 8);
+    EXPECT_EQ(l->lates, 8);
+}

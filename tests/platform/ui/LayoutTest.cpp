@@ -371,3 +371,28 @@ TEST_F(LayoutTest, SettingWhatARectangleAlreadyHasChangesNothing) {
     rt->SetSizeWithCurrentAnchors(Axis::Horizontal, 31);
     EXPECT_TRUE(canvas->IsLayoutDirty());
 }
+
+TEST_F(LayoutTest, AChildMovedToAnotherParentIsLaidOutThere) {
+    Object* row = Parent(2, {0, 0, 300, 100});
+    auto* grid = row->AddComponent<GridLayoutGroup>();
+    grid->SetConstraint(GridConstraint::FixedRowCount);
+    grid->SetConstraintCount(1);
+    Object* other = Box(ScreenCanvas()->GetObject(), "Other", {500, 500, 200, 200})->GetObject();
+    other->GetComponent<RectTransform>()->SetPivot({0.5f, 0.5f});  // children's pivots sit elsewhere than in the row
+    Object* inner = Ui::Create("Inner", row->Child(1));
+    inner->GetComponent<RectTransform>()->Stretch();
+    Engine::Frame();
+    ASSERT_NEAR(ChildRect(row, 1).x, 100, 1e-3);
+    Object* moved = row->Child(1);
+    const float before = moved->localPosition.x;
+    moved->SetParent(other);
+    Engine::Frame();
+    // Placed by nobody now: its left edge keeps 100 from the new parent's left edge, and its
+    // transform says where its pivot is in the new parent.
+    auto* rt = moved->GetComponent<RectTransform>();
+    const float left = other->GetComponent<RectTransform>()->CanvasRect().x + 100;
+    EXPECT_NEAR(rt->CanvasRect().x, left, 1e-3);
+    EXPECT_NEAR(moved->localPosition.x, rt->LocalPivotPosition().x, 1e-3);
+    EXPECT_NE(moved->localPosition.x, before);
+    EXPECT_NEAR(inner->GetComponent<RectTransform>()->CanvasRect().x, left, 1e-3);
+}
