@@ -22,7 +22,13 @@ bool VideoPicture::Adoptable(int pixelFormat) {
 }
 
 std::shared_ptr<VideoPicture> VideoPicture::Adopt(AVFrame* frame) {
-    if (!frame || !Adoptable(frame->format)) return nullptr;
+    if (!frame || !Adoptable(frame->format) || frame->width <= 0 || frame->height <= 0) return nullptr;
+    // Rows must run downwards and be whole (a frame the caller cannot use stays the caller's).
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+    for (int i = 0; i < 3; ++i) {
+        const int w = i == 0 ? frame->width : AV_CEIL_RSHIFT(frame->width, desc->log2_chroma_w);
+        if (!frame->data[i] || frame->linesize[i] < w) return nullptr;
+    }
     std::shared_ptr<VideoPicture> p(new VideoPicture());
     p->_frame = av_frame_alloc();
     if (!p->_frame) return nullptr;
@@ -46,7 +52,6 @@ std::shared_ptr<VideoPicture> VideoPicture::Adopt(AVFrame* frame) {
     const auto fmt = static_cast<AVPixelFormat>(f->format);
     p->fullRange = f->color_range == AVCOL_RANGE_JPEG || fmt == AV_PIX_FMT_YUVJ420P || fmt == AV_PIX_FMT_YUVJ422P ||
                    fmt == AV_PIX_FMT_YUVJ444P || fmt == AV_PIX_FMT_YUVJ440P || fmt == AV_PIX_FMT_YUVJ411P;
-    if (!p->Valid()) return nullptr;
     return p;
 }
 

@@ -19,8 +19,8 @@ public:
     // Whether pictures of this pixel format can be shown as they are (three 8-bit planes
     // of Y'CbCr); others are converted first.
     static bool Adoptable(int pixelFormat);
-    // Takes over the frame's references (the frame is left empty); null when the format
-    // is not adoptable.
+    // Takes over the frame's references (the frame is left empty); null, the frame left as
+    // it was, when its format is not adoptable or its rows do not run downwards.
     static std::shared_ptr<VideoPicture> Adopt(AVFrame* frame);
 
 private:
