@@ -12,7 +12,9 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Font.h"
 #include "platform/render/GlResources.h"
+#include "platform/render/Light.h"
 #include "platform/render/Mat4.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/SceneRenderers.h"
 #include "platform/render/TextLayout.h"
 #include "platform/render/UiGeometry.h"
@@ -140,16 +142,45 @@ void main() {
 }
 )";
 
-const char* kMeshVertex = R"(#version 330 core
+// The lit variant (LIT) also passes the world position on, for the lights.
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 uniform mat4 uMvp;
 out vec3 vLocal;
 out vec2 vUv;
+#ifdef LIT
+uniform mat4 uModel;
+out vec3 vWorld;
+#endif
 void main() {
     vLocal = aPos; vUv = aUv;
+#ifdef LIT
+    vWorld = (uModel * vec4(aPos, 1.0)).xyz;
+#endif
     gl_Position = uMvp * vec4(aPos, 1.0);
 }
+)";
+
+// Camera-facing sprites of the particle systems: each vertex brings its colour.
+const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv; vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+const char* kParticleFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
 
 // Material A of the planar variant is a video picture's YUV planes (VideoTextures).
@@ -169,6 +200,13 @@ uniform vec4 uRectA;
 uniform vec4 uRectB;
 uniform float uBlend;
 uniform int uEquirect;
+#ifdef LIT
+in vec3 vWorld;
+uniform vec3 uAmbient;
+uniform int uLightCount;
+uniform vec4 uLightPos[4];   // xyz position, w range
+uniform vec3 uLightColor[4];  // colour × intensity
+#endif
 out vec4 fragColor;
 const float PI = 3.14159265359;
 vec4 Sample(sampler2D tex, vec4 rect, vec2 uv, vec2 dx, vec2 dy) {
@@ -198,6 +236,14 @@ void main() {
     vec4 a = SampleA(uv, dx, dy) * uColorA;
     vec4 b = uBlend > 0.0 ? Sample(uTexB, uRectB, uv, dx, dy) * uColorB : a;
     fragColor = mix(a, b, uBlend);
+#ifdef LIT
+    vec3 light = uAmbient;
+    for (int i = 0; i < uLightCount; ++i) {
+        float f = clamp(1.0 - distance(vWorld, uLightPos[i].xyz) / uLightPos[i].w, 0.0, 1.0);
+        light += uLightColor[i] * (f * f);
+    }
+    fragColor.rgb *= light;
+#endif
 }
 )";
 
@@ -211,7 +257,10 @@ struct State {
     const FontAtlas* font = nullptr;
     std::unique_ptr<FontAtlas> ownFont;
     GLuint fontTexture = 0;
-    ShaderProgram ui[ui_program::kCount], mesh, meshPlanar;  // ui by UiProgram (radial last)
+    ShaderProgram ui[ui_program::kCount], mesh, meshPlanar, meshLit, particle;  // ui by UiProgram (radial last)
+    GLuint particleVao = 0, particleVbo = 0, particleIbo = 0;
+    size_t particleQuads = 0;
+    std::vector<float> particleVerts;
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
     size_t iboQuads = 0;
     MeshBuffers sphere, plane;
@@ -295,11 +344,26 @@ bool CreateGl(State& s, std::string& why) {
         if (!s.ui[i].Build(variant(defines.c_str(), kUiVertex).c_str(), variant(defines.c_str(), kUiFragment).c_str(), why))
             return false;
     }
+    const std::string meshVertex = std::string("#version 330 core\n") + kMeshVertex;
+    const std::string litVertex = std::string("#version 330 core\n#define LIT 1\n") + kMeshVertex;
     const std::string mesh = std::string("#version 330 core\n") + VideoTextures::SampleGlsl() + kMeshFragment;
     const std::string meshPlanar =
         std::string("#version 330 core\n#define PLANAR_A 1\n") + VideoTextures::SampleGlsl() + kMeshFragment;
-    if (!s.mesh.Build(kMeshVertex, mesh.c_str(), why) || !s.meshPlanar.Build(kMeshVertex, meshPlanar.c_str(), why))
+    const std::string meshLit = std::string("#version 330 core\n#define LIT 1\n") + VideoTextures::SampleGlsl() + kMeshFragment;
+    if (!s.mesh.Build(meshVertex.c_str(), mesh.c_str(), why) || !s.meshPlanar.Build(meshVertex.c_str(), meshPlanar.c_str(), why) ||
+        !s.meshLit.Build(litVertex.c_str(), meshLit.c_str(), why) || !s.particle.Build(kParticleVertex, kParticleFragment, why))
         return false;
+    glGenVertexArrays(1, &s.particleVao);
+    glBindVertexArray(s.particleVao);
+    glGenBuffers(1, &s.particleVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, s.particleVbo);
+    glGenBuffers(1, &s.particleIbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.particleIbo);
+    for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 9 * sizeof(float), nullptr);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 9 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 9 * sizeof(float), reinterpret_cast<void*>(5 * sizeof(float)));
+    glBindVertexArray(0);
     glGenVertexArrays(1, &s.uiVao);
     glBindVertexArray(s.uiVao);
     glGenBuffers(1, &s.uiVbo);
@@ -340,6 +404,13 @@ void DestroyGl(State& s) {
     for (ShaderProgram& p : s.ui) p.Destroy();
     s.mesh.Destroy();
     s.meshPlanar.Destroy();
+    s.meshLit.Destroy();
+    s.particle.Destroy();
+    if (s.particleVao) glDeleteVertexArrays(1, &s.particleVao);
+    if (s.particleVbo) glDeleteBuffers(1, &s.particleVbo);
+    if (s.particleIbo) glDeleteBuffers(1, &s.particleIbo);
+    s.particleVao = s.particleVbo = s.particleIbo = 0;
+    s.particleQuads = 0;
     if (s.uiVao) glDeleteVertexArrays(1, &s.uiVao);
     if (s.uiVbo) glDeleteBuffers(1, &s.uiVbo);
     if (s.uiIbo) glDeleteBuffers(1, &s.uiIbo);
@@ -429,6 +500,75 @@ void SetMaterial(State& s, const ShaderProgram& p, const char* tex, const char* 
     glUniform4f(p.Loc(rect), m.uvRect.x, m.uvRect.y, m.uvRect.width, m.uvRect.height);
 }
 
+// The nearest lights to `at`, as the lit program takes them.
+void SetLights(const ShaderProgram& p, Vec3 at) {
+    std::vector<const Light*> lights;
+    for (const Light* l : Light::Enabled())
+        if (l->IsAlive() && l->IsActiveAndEnabled() && l->range > 0) lights.push_back(l);
+    std::stable_sort(lights.begin(), lights.end(), [at](const Light* a, const Light* b) {
+        return Vec3::Distance(at, a->GetObject()->Position()) < Vec3::Distance(at, b->GetObject()->Position());
+    });
+    const int n = std::min<int>(static_cast<int>(lights.size()), Light::kMaxLights);
+    float pos[4 * Light::kMaxLights] = {}, color[3 * Light::kMaxLights] = {};
+    for (int i = 0; i < n; ++i) {
+        const Vec3 w = lights[static_cast<size_t>(i)]->GetObject()->Position();
+        const Light& l = *lights[static_cast<size_t>(i)];
+        pos[4 * i] = w.x, pos[4 * i + 1] = w.y, pos[4 * i + 2] = w.z, pos[4 * i + 3] = l.range;
+        color[3 * i] = l.color.r * l.intensity, color[3 * i + 1] = l.color.g * l.intensity, color[3 * i + 2] = l.color.b * l.intensity;
+    }
+    glUniform3f(p.Loc("uAmbient"), Light::ambient.r, Light::ambient.g, Light::ambient.b);
+    glUniform1i(p.Loc("uLightCount"), n);
+    glUniform4fv(p.Loc("uLightPos"), Light::kMaxLights, pos);
+    glUniform3fv(p.Loc("uLightColor"), Light::kMaxLights, color);
+}
+
+// One particle system's sprites, facing the camera; additive ones add their light.
+void DrawParticles(State& s, const ParticleSystem& ps, const Camera& cam, const Mat4& viewProj) {
+    const auto& particles = ps.Particles();
+    if (particles.empty()) return;
+    const Quat camRot = cam.GetObject()->Rotation();
+    const Vec3 right = camRot * Vec3::Right(), up = camRot * Vec3::Up();
+    std::vector<float>& v = s.particleVerts;
+    v.clear();
+    v.reserve(particles.size() * 36);
+    for (const Particle& p : particles) {
+        const float h = ps.SizeOf(p) * 0.5f;
+        const Color c = ps.ColorOf(p);
+        if (h <= 0 || c.a <= 0) continue;
+        const Vec3 r = right * h, u = up * h;
+        const Vec3 corners[4] = {p.position - r - u, p.position - r + u, p.position + r + u, p.position + r - u};
+        const float uv[8] = {0, 1, 0, 0, 1, 0, 1, 1};
+        for (int k = 0; k < 4; ++k)
+            v.insert(v.end(), {corners[k].x, corners[k].y, corners[k].z, uv[2 * k], uv[2 * k + 1], c.r, c.g, c.b, c.a});
+    }
+    const size_t quads = v.size() / 36;
+    if (quads == 0) return;
+    glBindVertexArray(s.particleVao);
+    if (quads > s.particleQuads) {
+        const size_t n = std::max<size_t>(quads, std::max<size_t>(s.particleQuads * 2, 256));
+        std::vector<uint32_t> idx;
+        idx.reserve(n * 6);
+        for (uint32_t q = 0; q < n; ++q) idx.insert(idx.end(), {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.particleIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+        s.particleQuads = n;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, s.particleVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
+    s.particle.Use();
+    glUniformMatrix4fv(s.particle.Loc("uViewProj"), 1, GL_FALSE, viewProj.m);
+    glUniform1i(s.particle.Loc("uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, s.textures.Get(ps.texture));
+    if (ps.blend == ParticleSystem::Blend::Additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(0);
+    ++s.stats.drawCalls;
+    ++s.stats.meshes;
+    s.stats.quads += static_cast<int>(quads);
+}
+
 void DrawMeshes(State& s, const Camera& cam, const Mat4& viewProj) {
     struct Item { SceneMesh* mesh; float key; };
     std::vector<Item> items;
@@ -442,9 +582,17 @@ void DrawMeshes(State& s, const Camera& cam, const Mat4& viewProj) {
         else if (auto* sh = dynamic_cast<ShellRenderer*>(m)) key += sh->radius * scale;
         items.push_back({m, key});
     }
-    // Back to front: the video sphere, then the screen, then the shells close around the viewer.
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.key > b.key; });
+    // By order, then back to front: the video sphere, then the screen, then the shells close
+    // around the viewer.
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.mesh->sortingOrder != b.mesh->sortingOrder) return a.mesh->sortingOrder < b.mesh->sortingOrder;
+        return a.key > b.key;
+    });
     for (const Item& it : items) {
+        if (auto* ps = dynamic_cast<ParticleSystem*>(it.mesh)) {
+            DrawParticles(s, *ps, cam, viewProj);
+            continue;
+        }
         const Object* o = it.mesh->GetObject();
         Mat4 model = Mat4::TRS(o->Position(), o->Rotation(), o->LossyScale());
         const MeshBuffers* buf = &s.sphere;
@@ -471,10 +619,15 @@ void DrawMeshes(State& s, const Camera& cam, const Mat4& viewProj) {
         // A video picture on the sphere or the screen is sampled from its planes.
         PicturePlanes::Conversion toRgb{};
         const bool planar = VideoTextures::IsPlanar(a->texture) && s.textures.Video().Bind(a->texture, 0, toRgb);
-        const ShaderProgram& p = planar ? s.meshPlanar : s.mesh;
+        const bool lit = a->lit && !planar;
+        const ShaderProgram& p = planar ? s.meshPlanar : lit ? s.meshLit : s.mesh;
         p.Use();
         const Mat4 mvp = viewProj * model;
         glUniformMatrix4fv(p.Loc("uMvp"), 1, GL_FALSE, mvp.m);
+        if (lit) {
+            glUniformMatrix4fv(p.Loc("uModel"), 1, GL_FALSE, model.m);
+            SetLights(p, o->Position());
+        }
         glUniform1i(p.Loc("uEquirect"), equirect);
         glUniform1f(p.Loc("uBlend"), blend);
         SetMaterial(s, p, "uTexA", "uColorA", "uRectA", 0, *a, planar);

@@ -16,15 +16,22 @@ struct Material {
     Color color = Color::White();
     TexturePtr texture;
     Rect uvRect{0, 0, 1, 1};
+    // Lit by the enabled Lights (and the ambient light) instead of showing its own colour
+    // as it is (the ground around a fire).
+    bool lit = false;
 };
 
-enum class MeshKind : uint8_t { Sphere, Plane, Shell };
+enum class MeshKind : uint8_t { Sphere, Plane, Shell, Particles };
 
-// Base of the drawn 3-D parts: enabled ones register themselves for the renderer.
+// Base of the drawn 3-D parts: enabled ones register themselves for the renderer, which
+// draws them by ascending sortingOrder, then from the farthest to the nearest.
 class SceneMesh : public Component {
 public:
     virtual MeshKind Kind() const = 0;
     static const std::vector<SceneMesh*>& Enabled();
+    // Higher orders draw over lower ones whatever their distance (a fade around the viewer
+    // over the fire in front of it).
+    int sortingOrder = 0;
 
 protected:
     void OnEnable() override;

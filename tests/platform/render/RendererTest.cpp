@@ -17,6 +17,8 @@
 #include "platform/image/Texture.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlResources.h"
+#include "platform/render/Light.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/SceneRenderers.h"
 #include "platform/render/Font.h"
 #include "platform/render/Icons.h"
@@ -770,4 +772,93 @@ TEST_F(RendererTest, ShaderProgramsThatFailSayWhy) {
     std::string why;
     EXPECT_TRUE(program.Build(vertex, fragment, why)) << why;
     EXPECT_NE(program.Id(), 0u);
+}
+
+TEST_F(RendererTest, ParticlesAreSpritesFacingTheCameraAndAdditiveOnesAddTheirLight) {
+    Camera* cam = CameraAtOrigin();
+    auto* backdrop = Object::Create("Backdrop")->AddComponent<SphereRenderer>();
+    backdrop->material.color = Color(0.2f, 0, 0);
+    Object* emitter = Object::Create("Emitter");
+    emitter->localPosition = {0, 0, 4};
+    auto* ps = emitter->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->startSpeed = MinMaxCurve::Constant(0);
+    ps->startSize = MinMaxCurve::Constant(1);
+    ps->shapeRadius = 0;
+    ps->startLifetime = MinMaxCurve::Constant(10);
+    ps->texture = Texture::Solid(4, 4, 0xFFFFFFFFu);
+    ps->startColor = Color(0, 0, 1, 0.5f);
+    Engine::Frame();
+    ps->Emit(1);
+    Draw();
+    ExpectColor(At(64, 64), {51, 0, 128}, "an additive sprite over red", 4);  // adds, keeps the red
+    ExpectColor(At(8, 8), {51, 0, 0}, "beside it");
+    // Seen from the side the sprite still faces the camera: as wide as from the front (a unit
+    // sprite 4 m away is 28 pixels wide here).
+    cam->GetObject()->localRotation = Quat::Euler(0, 30, 0);
+    emitter->localPosition = Quat::Euler(0, 30, 0) * Vec3{0, 0, 4};
+    ps->Clear();
+    ps->Emit(1);
+    Draw();
+    EXPECT_GE(At(64, 64).b, 120);
+    EXPECT_GE(At(64 - 11, 64).b, 120);
+    EXPECT_GE(At(64 + 11, 64).b, 120);
+    EXPECT_LT(At(64 + 17, 64).b, 10);
+    // Alpha blending mixes instead of adding.
+    ps->blend = ParticleSystem::Blend::Alpha;
+    Draw();
+    ExpectColor(At(64, 64), {26, 0, 128}, "an alpha sprite over red", 4);
+}
+
+TEST_F(RendererTest, AHigherSortingOrderDrawsOverWhateverIsNearer) {
+    CameraAtOrigin();
+    Object* emitter = Object::Create("Emitter");
+    emitter->localPosition = {0, 0, 0.5f};  // nearer than the shell
+    auto* ps = emitter->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->startSpeed = MinMaxCurve::Constant(0);
+    ps->startSize = MinMaxCurve::Constant(1);
+    ps->shapeRadius = 0;
+    ps->startLifetime = MinMaxCurve::Constant(10);
+    ps->texture = Texture::Solid(4, 4, 0xFFFFFFFFu);
+    Engine::Frame();
+    ps->Emit(1);
+    auto* fade = Object::Create("Fade")->AddComponent<ShellRenderer>();
+    fade->radius = 2;
+    fade->from.color = Color::Black();
+    Draw();
+    ExpectColor(At(64, 64), {255, 255, 255}, "by distance the sprite is in front");
+    fade->sortingOrder = 1;
+    Draw();
+    ExpectColor(At(64, 64), kBlack, "the fade's order puts it over the sprite");
+}
+
+TEST_F(RendererTest, LitMaterialsShowTheLightThatReachesThem) {
+    CameraAtOrigin();
+    Object* ground = Object::Create("Ground");
+    ground->localPosition = {0, 0, 4};
+    auto* plane = ground->AddComponent<PlaneRenderer>();
+    plane->size = {8, 8};
+    plane->material.lit = true;
+    Light::ambient = Color(0.1f, 0.1f, 0.1f, 1);
+    Draw();
+    ExpectColor(At(64, 64), {26, 26, 26}, "ambient only");
+    Object* fire = Object::Create("Fire");
+    fire->localPosition = {-1.5f, 0, 3.9f};  // at the left of the middle
+    auto* light = fire->AddComponent<Light>();
+    light->color = Color(1, 0.5f, 0);
+    light->intensity = 2;
+    light->range = 2;
+    Draw();
+    const Rgb near = At(40, 64), middle = At(64, 64), far = At(120, 64);
+    EXPECT_GT(near.r, 200);
+    EXPECT_GT(near.r, middle.r + 40);
+    EXPECT_GT(near.g, near.b + 40);  // its own colour: orange
+    ExpectColor(far, {26, 26, 26}, "out of its range");
+    EXPECT_NEAR(Light::Received({-1.5f, 0, 3.9f}).r, 2.1f, 1e-4f);
+    // Unlit materials keep their colour.
+    plane->material.lit = false;
+    Draw();
+    ExpectColor(At(40, 64), {255, 255, 255}, "unlit");
+    Light::ambient = Color(0.08f, 0.08f, 0.1f, 1);
 }
