@@ -99,6 +99,7 @@ void RegisterAppCommands() {
     ScriptCommands::Register("Interactive.Play", InteractiveCommands::Play);
     ScriptCommands::Register("Interactive.ExpectChapter", InteractiveCommands::ExpectChapter);
     ScriptCommands::Register("Interactive.ExpectMedia", InteractiveCommands::ExpectMedia);
+    ScriptCommands::Register("Walk.ExpectVoiceover", InteractiveCommands::ExpectVoiceover);
     ScriptCommands::Register("LoadScene", [](const std::vector<std::string>& args) -> std::string {
         Scenes scene;
         if (args.size() != 1 || !ParseScene(args[0], scene)) return "expected start, main, video or interactive";

@@ -5,6 +5,8 @@
 #include "data/Database.h"
 #include "experiences/InteractiveLoader.h"
 #include "experiences/InteractivePrefab.h"
+#include "experiences/MainFirePit.h"
+#include "platform/media/SoundSourceComponent.h"
 #include "platform/engine/Log.h"
 #include "platform/media/MediaPlayerComponent.h"
 #include "playback/AudioController.h"
@@ -44,7 +46,10 @@ std::string InteractiveCommands::ExpectChapter(const std::vector<std::string>& a
 std::string InteractiveCommands::ExpectMedia(const std::vector<std::string>& args) {
     if (args.size() != 3) return "expected video|channelN, a file name or -, and playing|paused|any";
     const MediaPlayer* player = nullptr;
-    if (args[0] == "video") {
+    if (args[0] == "music") {
+        if (MainFirePit* walk = MainFirePit::Instance.Get())
+            if (auto* music = walk->music.Get()) player = &music->Player();
+    } else if (args[0] == "video") {
         if (auto* video = VideoController::Instance.Get()) player = &video->EventPlayer();
     } else if (args[0].rfind("channel", 0) == 0 && args[0].size() == 8 && args[0][7] >= '0' && args[0][7] <= '9') {
         const size_t index = static_cast<size_t>(args[0][7] - '0');
@@ -60,6 +65,16 @@ std::string InteractiveCommands::ExpectMedia(const std::vector<std::string>& arg
     const bool stateOk = args[2] == "any" || args[2] == state;
     if (name == args[1] && stateOk) return {};
     return args[0] + " has " + name + " (" + state + "), expected " + args[1] + " (" + args[2] + ")";
+}
+
+std::string InteractiveCommands::ExpectVoiceover(const std::vector<std::string>& args) {
+    if (args.size() != 1) return "expected a clip name";
+    MainFirePit* walk = MainFirePit::Instance.Get();
+    if (!walk) return "no fire ceremony is running";
+    const SoundSourceComponent* source = walk->voiceover.Get();
+    const SoundClipPtr clip = source ? source->Source().Clip() : nullptr;
+    const std::string actual = clip ? clip->name : "(none)";
+    return actual == "VO_new/" + args[0] ? std::string() : "the voice-over is " + actual + ", expected VO_new/" + args[0];
 }
 
 }  // namespace lv

@@ -13,9 +13,13 @@ struct InteractiveCommands {
     static std::string Play(const std::vector<std::string>& args);
     // ExpectChapter N: the running experience is at chapter N (counted from 1).
     static std::string ExpectChapter(const std::vector<std::string>& args);
-    // ExpectMedia video|channel0|channel1|channel2 HASH|- playing|paused|any: what that
-    // player has open (the file's name without its extension; - for nothing) and its state.
+    // ExpectMedia video|channel0|channel1|channel2|music HASH|- playing|paused|any: what that
+    // player has open (the file's name without its extension; - for nothing) and its state
+    // (music: the fire ceremony's music).
     static std::string ExpectMedia(const std::vector<std::string>& args);
+    // Walk.ExpectVoiceover CLIP: the fire ceremony's voice-over source plays (or has just
+    // played) that clip.
+    static std::string ExpectVoiceover(const std::vector<std::string>& args);
 };
 
 }  // namespace lv

@@ -5,6 +5,7 @@
 #include "layout/MainSceneLayout.h"
 #include "layout/StartSceneLayout.h"
 #include "layout/VideoSceneLayout.h"
+#include "layout/WalkScenesLayout.h"
 #include "platform/engine/Scene.h"
 
 namespace lv {
@@ -15,6 +16,7 @@ void RegisterAppScenes() {
     SceneManager::AddBuildScene("main", BuildMainScene);
     SceneManager::AddBuildScene("video", BuildVideoScene);
     SceneManager::AddBuildScene("interactive", BuildInteractiveScene);
+    RegisterWalkScenes();
 }
 
 }  // namespace lv

@@ -2,6 +2,7 @@
 
 #include "contentserver/CSClient.h"
 #include "layout/BrandAndPopUps.h"
+#include "layout/InterfaceSoundsLayout.h"
 #include "layout/LoadingOverlay.h"
 #include "layout/PlayerRig.h"
 #include "layout/StartSceneLayout.h"
@@ -29,6 +30,7 @@ void BuildBootScene() {
     app->AddComponent<ImageDownloader>();
     app->AddComponent<CSClient>();
     BuildPlaybackServices(app);
+    BuildInterfaceSounds(app);
 
     Object::Create("Bootstrap")->AddComponent<LoadScene>();
 }

@@ -6,6 +6,7 @@
 #include "input/OculusStateController.h"
 #include "layout/ExperienceTemplates.h"
 #include "layout/VideoSceneLayout.h"
+#include "layout/WalkScenesLayout.h"
 #include "layout/Widgets.h"
 #include "menus/mobileVideoPanelAppearControl.h"
 #include "platform/engine/Object.h"
@@ -69,7 +70,9 @@ void AddHighlightSounds(VideoControl* panel) {
 }
 }  // namespace
 
-std::vector<InteractiveTemplate> ExperienceTemplates() { return {HotAirBallonTemplate(), BreathExerciseTemplate()}; }
+std::vector<InteractiveTemplate> ExperienceTemplates() {
+    return {HotAirBallonTemplate(), BreathExerciseTemplate(), FireCeremonyWalkTemplate()};
+}
 
 void BuildInteractiveScene() {
     BuildScope scope;

@@ -35,6 +35,8 @@ inline constexpr const char* kTripCatalogue = R"({
     "broken": {"Title": "Broken File", "Hash": "broken", "CommonAudios": ["tones"],
       "Videos": [{"Title": "Broken Video", "Hash": "broken"}], "Audios": []},
     "bare": {"Title": "No Music", "Hash": "bare", "Videos": [{"Title": "Bare 1", "Hash": "sky"}]},
+    "walk": {"Title": "The Walk", "Hash": "walk", "CommonAudios": ["tones"],
+      "Videos": [{"Title": "Walk 1", "Hash": "walk-a"}, {"Title": "Walk 2", "Hash": "walk-b"}, {"Title": "Walk 3", "Hash": "walk-c"}]},
     "breath": {"Title": "Breathe", "Hash": "breath", "CommonAudios": ["tones"],
       "Videos": [{"Title": "Breathe 1", "Hash": "sky"}], "Audios": [{"Title": "Voice 1", "Hash": "voice"}]}
   }
@@ -57,6 +59,7 @@ protected:
     // when the test gave some).
     void BootInteractive() {
         Boot();
+        Engine::AddPhaseHandler(FramePhase::Input, [] { Input::BeginFrame(); });
         SceneManager::AddNamedScene("interactive-real", [this] {
             BuildInteractiveScene();
             Object* root = SceneManager::FindObject("InteractiveScene");

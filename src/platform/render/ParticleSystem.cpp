@@ -78,9 +78,9 @@ void ParticleSystem::Spawn() {
         direction = {std::sin(tilt) * std::cos(b), std::cos(tilt), std::sin(tilt) * std::sin(b)};
     }
     p.position = o->TransformPoint(local);
-    p.velocity = (o->Rotation() * direction) * startSpeed.Evaluate(0, Random()) * o->LossyScale().y;
+    p.velocity = (o->Rotation() * direction) * startSpeed.Evaluate(0, Random());
     p.lifetime = std::max(0.01f, startLifetime.Evaluate(0, Random()));
-    p.size = startSize.Evaluate(0, Random()) * o->LossyScale().x;
+    p.size = startSize.Evaluate(0, Random());
     const float shade = 1 - colorVariation * Random();
     p.color = {startColor.r * shade, startColor.g * shade, startColor.b * shade, startColor.a};
     _particles.push_back(p);

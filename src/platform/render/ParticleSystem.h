@@ -4,7 +4,8 @@
 // a lifetime picked from `startLifetime`, move with their start speed along the shape's
 // direction, fall (or rise, with a negative modifier) with gravity, wander with the noise,
 // and take their size and colour over life from the curves. They live in world space: a
-// moving emitter leaves them behind. Deterministic for a given seed.
+// moving emitter leaves them behind. The object's place, turn and scale set the shape;
+// sizes and speeds are metres as given. Deterministic for a given seed.
 //
 //   auto* flames = fire->AddComponent<ParticleSystem>();
 //   flames->emissionRate = 60;
