@@ -20,7 +20,8 @@
 namespace lv {
 
 namespace {
-// PocketSphinx talks a lot while it loads; only its errors reach the log.
+// PocketSphinx talks a lot while it loads; only its errors reach the log (as warnings:
+// what fails for good is reported by the calls that return it).
 void SphinxLog(void*, err_lvl_t level, const char* format, ...) {
     if (level < ERR_ERROR) return;
     char text[512];
@@ -30,7 +31,7 @@ void SphinxLog(void*, err_lvl_t level, const char* format, ...) {
     va_end(args);
     std::string line(text);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    if (!line.empty()) Log::Error("speech: {}", line);
+    if (!line.empty()) Log::Warning("speech: pocketsphinx: {}", line);
 }
 
 void QuietSphinx() {
@@ -188,3 +189,12 @@ std::string PocketSphinxDecoder::Readable(std::string_view hypothesis) {
 }
 
 }  // namespace lv
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+// The library keeps parts of each grammar and model it loads until the process ends (the
+// JSGF parser's names among them); a decoder is loaded once per run, so they are no leak
+// of ours that grows.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libsphinxbase.so\nleak:libpocketsphinx.so\n"; }
+#endif
+#endif
