@@ -2,7 +2,7 @@
 // through the app's voice detection and decoder, ours (grammar first) or the general
 // US-English model alone, and prints one JSON object with the word errors, the CPU time
 // spent against the seconds listened to, and per utterance the time from the end of
-// speech to the result (the pause that ends an utterance plus the decoding).
+// speech to the result: the quiet that tells the utterance is over, and the decoding.
 //   speech_program [--general] LIST     LIST: lines "file.wav<TAB>reference<TAB>speech end (s)"
 #include <sys/resource.h>
 
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
             const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             for (const auto& u : done) {
                 const double decided = static_cast<double>(at + block.size()) / 16000;
-                latencies << (latencies.tellp() > 0 ? "," : "") << (decided - speechEnd + took);
+                latencies << (latencies.tellp() > 0 ? "," : "") << "[" << std::max(0.0, decided - speechEnd) << "," << took << "]";
                 if (!u.result.results.empty()) heard += (heard.empty() ? "" : " ") + u.result.results[0].alternatives[0].transcript;
             }
         }

@@ -126,11 +126,22 @@ PocketSphinxDecoder::~PocketSphinxDecoder() {
 
 SpeechResult PocketSphinxDecoder::Decode(std::span<const int16_t> utterance) {
     if (utterance.empty()) return {};
+    // A faint noise floor under the speech, as every real room and microphone has: the
+    // model never heard digital silence, whose features are far outside what it knows
+    // and pull the utterance's cepstral mean away from the speech. The same floor each
+    // time, so a recording always decodes the same.
+    std::vector<int16_t> audio(utterance.begin(), utterance.end());
+    uint32_t seed = 12345;
+    for (auto& s : audio) {
+        seed = seed * 1664525u + 1013904223u;
+        const int noise = static_cast<int>((seed >> 24) & 0x3f) - 32;  // about -63 dB full scale
+        s = static_cast<int16_t>(std::clamp(s + noise, -32768, 32767));
+    }
     if (_hasDomain) {
-        SpeechResult r = Search(kDomain, utterance);
+        SpeechResult r = Search(kDomain, audio);
         if (!r.alternatives.empty()) return r;
     }
-    return Search(kGeneral, utterance);
+    return Search(kGeneral, audio);
 }
 
 SpeechResult PocketSphinxDecoder::Search(const char* search, std::span<const int16_t> utterance) {
