@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "app/ScriptRunner.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/Ui.h"
 #include "platform/xr/Input.h"
 #include "playback/PlaybackCommands.h"
+#include "shell/Common.h"
 #include "shell/Loading.h"
 #include "shell/SceneController.h"
 
@@ -95,6 +97,14 @@ void RegisterAppCommands() {
                 return {};
             }
         return "no child of " + args[0] + " shows " + args[1];
+    });
+    // call ExpectSetting KEY VALUE: the stored yes/no setting KEY is VALUE (1, 0, or "absent").
+    ScriptCommands::Register("ExpectSetting", [](const std::vector<std::string>& args) -> std::string {
+        if (args.size() != 2) return "expected a key and 1, 0 or absent";
+        const std::optional<bool> stored = Common::GetBoolSetting(args[0]);
+        const std::string actual = !stored ? "absent" : *stored ? "1" : "0";
+        if (actual != args[1]) return args[0] + ": expected " + args[1] + ", actual " + actual;
+        return {};
     });
     ScriptCommands::Register("Interactive.Play", InteractiveCommands::Play);
     ScriptCommands::Register("Interactive.ExpectChapter", InteractiveCommands::ExpectChapter);

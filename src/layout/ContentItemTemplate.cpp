@@ -1,6 +1,7 @@
 #include "layout/MainSceneLayout.h"
 #include "layout/Widgets.h"
 #include "menus/ContentItem.h"
+#include "menus/PreviewHandler.h"
 #include "platform/engine/Template.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -52,6 +53,7 @@ void BuildCard(Object& root, bool audio) {
     item->selectedMarker = Badge(card.face, "Selected", Icon::Check, {1, 1}, ColorType::secondary);
     item->preview = Badge(card.face, "Preview", Icon::Play, {0.5f, 0.5f}, ColorType::primary);
     Place(item->preview.Get(), {0.5f, 0.5f}, {0.5f, 0.5f}, Centred({Metrics().iconLarge, Metrics().iconLarge}));
+    item->preview->AddComponent<PreviewHandler>();
 }
 
 // The side panel's frame: a caption over one card.

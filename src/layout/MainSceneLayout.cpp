@@ -9,10 +9,12 @@
 #include "layout/DownloadsLayout.h"
 #include "layout/Widgets.h"
 #include "layout/PlayerRig.h"
+#include "layout/SettingsLayout.h"
 #include "menus/BottomBar.h"
 #include "menus/CategoryPicker.h"
 #include "menus/LeftPanel.h"
 #include "menus/MainStart.h"
+#include "menus/MainConfig.h"
 #include "menus/MainTabToggle.h"
 #include "menus/SceneConstructor.h"
 #include "menus/SceneResult.h"
@@ -265,6 +267,12 @@ void DimBehindPopUps(Object* screen) { screen->AddComponent<DimOnPopUp>()->canva
 
 // --- Headset ---
 
+// The side panel's tutorial entry (a button), for the tab bar to wire up.
+Button* TutorialEntry(LeftPanel* side) {
+    Object* entry = side && side->defaultObject ? side->defaultObject.Get() : nullptr;
+    return entry ? entry->GetComponent<Button>() : nullptr;
+}
+
 LeftPanel* BuildSidePanel() {
     Canvas* canvas = Ui::CreateCanvas("SidePanel", RenderMode::WorldSpace);
     Object* root = canvas->GetObject();
@@ -293,9 +301,11 @@ LeftPanel* BuildSidePanel() {
         if (BackController::OnBack) BackController::OnBack();
     });
     panel->backButton = back;
-    // The default entry: an invitation to the tutorial.
+    // The default entry: an invitation to the tutorial, a button that opens its tab.
     Object* tutorial = Panel(list, "Tutorial", Surface::Raised);
     Prefer(tutorial, -1, 320);
+    auto* open = tutorial->AddComponent<Button>();
+    StateLayer(tutorial, open, Metrics().radiusLarge, true);
     Place(IconGlyph(tutorial, "Icon", Icon::School, Metrics().iconLarge * 1.3f, ColorType::primary), {0, 0.55f}, {1, 1},
           {0, 0, 0, -Space(3)});
     Text* invite = Label(tutorial, "Text", "New here?\nWatch the tutorial", Style::Body);
@@ -358,7 +368,18 @@ void BuildHeadsetMenu() {
     toggles[0]->SetIsOnWithoutNotify(true);
     // Only the open tab's panel starts (the others would fill their lists for nothing).
     for (size_t i = 1; i < std::size(tabs); ++i) tabs[i].panel->SetActive(false);
-    bar->AddComponent<TabController>()->tabGroup = group;
+    auto* tabController = bar->AddComponent<TabController>();
+    tabController->tabGroup = group;
+
+    const float titled = m.pad + FontSize(Style::Display) * 1.5f;
+    BuildSettingsScreen(settings, titled, true);
+    BuildTutorialScreen(tutorial, titled, tabController);
+    if (Button* entry = TutorialEntry(side)) {
+        constexpr int tutorialTab = static_cast<int>(std::size(tabs)) - 1;
+        entry->onClick.AddListener([tabs = Handle<TabController>(tabController)] {
+            if (TabController* t = tabs.Get()) t->ChangeToTab(tutorialTab);
+        });
+    }
 
     auto* start = home->AddComponent<MainStart>();
     start->_leftPanel = side;
@@ -427,6 +448,9 @@ void BuildPhoneMenu() {
     BuildDownloadsScreen(flow->downloads.Get());
     flow->tutorial = PhonePanel(panels, "Tutorial", "Tutorial", Icon::School);
     flow->settings = PhonePanel(panels, "Settings", "Settings", Icon::Settings);
+    const float titled = m.pad / 2 + m.control + m.gap + FontSize(Style::Display) * 1.5f;
+    BuildSettingsScreen(flow->settings.Get(), titled, false);
+    BuildTutorialScreen(flow->tutorial.Get(), titled, nullptr);
     const struct {
         const char* name;
         const char* title;
@@ -492,6 +516,7 @@ void BuildMainScene() {
     RegisterContentItemTemplates();
     RegisterDownloadableItemTemplate();
     RegisterCSSyncPopupTemplate();
+    RegisterLayingDownPopupTemplate();
     BuildBackController(nullptr);
     if (BrandManager::IsVR())
         BuildHeadsetMenu();
