@@ -36,8 +36,11 @@ def main(paths):
     line("BM_UiRaycastAndLayout", lambda b: (
         f"UI raycast + full layout, main-menu-sized UI (600 elements, 200 texts): {ms(b):.3f} ms "
         f"(goal <= 0.3 ms)"))
-    line("BM_RenderMainMenuFrame", lambda b: (
-        f"renderer frame, main-menu-sized UI at 1280x720 on Mesa's software renderer: {ms(b):.1f} ms"))
+    if "BM_RenderMainMenuFrame" in results:
+        look = ms(results["BM_RenderMainMenuFrame"])
+        flat = results.get("BM_RenderMainMenuFrameFlat")
+        print(f"renderer frame, main-menu-sized UI at 1280x720 on Mesa's software renderer (200 rounded, shadowed "
+              f"cards): {look:.1f} ms" + (f"; the same cards flat: {ms(flat):.1f} ms = {look / ms(flat):.2f} x" if flat else ""))
     if "BM_CatalogueLoad" in results and "BM_CataloguePlainParse" in results:
         load, parse = ms(results["BM_CatalogueLoad"]), ms(results["BM_CataloguePlainParse"])
         print(f"catalogue load and prepare, 10,000 items: {load:.1f} ms vs plain JSON parse {parse:.1f} ms = "
@@ -59,7 +62,7 @@ def main(paths):
               ", ".join(f"{n:,} cards {b['worst_frame_ms']:.2f} ms (wall {b['worst_frame_wall_ms']:.2f}, median "
                         f"{b['median_frame_ms']:.2f}, {b['frames_over_2ms']:.0f} over 2 ms)" for n, b in sizes) +
               " (goal: under 2 ms, not growing with the cards)")
-    shown = {"BM_EngineFrame", "BM_UiRaycastAndLayout", "BM_RenderMainMenuFrame", "BM_CatalogueLoad", "BM_CataloguePlainParse",
+    shown = {"BM_EngineFrame", "BM_UiRaycastAndLayout", "BM_RenderMainMenuFrame", "BM_RenderMainMenuFrameFlat", "BM_CatalogueLoad", "BM_CataloguePlainParse",
              "BM_CatalogueGridFromDiskCache"}
     for extra in sorted(set(results) - shown):
         b = results[extra]

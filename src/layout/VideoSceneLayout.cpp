@@ -172,7 +172,7 @@ void BuildPlaybackServices(Object* app) {
     mark->localRotation = Quat::Euler(0, 180, 0);
     auto* markSphere = mark->AddComponent<SphereRenderer>();
     markSphere->radius = 49;
-    markSphere->material.color = Color::Clear();  // until a watermark shows
+    markSphere->material.color.a = 0;
     mark->AddComponent<Watermark>()->_renderer = Handle<SceneMesh>(markSphere);
     mark->SetActive(false);
     Object* plane = Object::Create("Plane", screens);
@@ -195,9 +195,6 @@ void BuildPlaybackServices(Object* app) {
     video->_sphereWatermark = Handle<Object>(mark);
     video->_sphereFade = Handle<ShellRenderer>(sphereShell);
     video->_planeFade = Handle<ShellRenderer>(planeShell);
-    // The covers fade the picture to black and back, whatever the brand.
-    video->_opaque = Material{.color = Color::Black()};
-    video->_transparent = Material{.color = Color::Clear()};
 
     Object* audioObject = Object::Create("Audio", root);
     audioObject->AddComponent<MediaPlayerComponent>();
@@ -209,7 +206,7 @@ void BuildPlaybackServices(Object* app) {
     Object* room = Object::Create("Room", window);
     auto* walls = room->AddComponent<ShellRenderer>();
     walls->radius = 30;
-    walls->from.color = walls->to.color = Color{0.02f, 0.02f, 0.03f, 1};
+    walls->from.color = walls->to.color = widgets::ThemeColor(widgets::ColorType::dark);  // the brand's darkest tone
     Object* theaterScreen = Object::Create("Screen", window);
     theaterScreen->localPosition = {0, 0, 10};
     auto* flat = theaterScreen->AddComponent<PlaneRenderer>();
