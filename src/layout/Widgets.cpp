@@ -36,6 +36,8 @@ namespace {
 constexpr float kFade = 0.12f;
 // Hover and press opacities of a state layer.
 constexpr float kHover = 0.10f, kPress = 0.22f;
+// Opacity of a control that is switched off.
+constexpr float kDisabledAlpha = 0.38f;
 
 // A theme colour (the UI model's default colour when the theme has none).
 Color Theme(ColorType t) { return BrandManager::CurrentUIConfig().ColorOf(t).value_or(Color{}); }
@@ -88,7 +90,13 @@ float SizeOf(Style s) {
     return kFallback[static_cast<int>(s)];
 }
 
-void Fade(Selectable* s) { s->fadeDuration = kFade; }
+// How a control shows its state: colours that blend, and the whole control faded while it
+// is switched off (a face keeps its colour then, so hover or a finger on it changes nothing).
+void StateLook(Selectable* s) {
+    s->fadeDuration = kFade;
+    s->disabledAlpha = kDisabledAlpha;
+    if (s->colors.normal.a > 0) s->colors.disabled = s->colors.normal;
+}
 
 // A decoration (state layer, edge) fills its control, outside the control's row layout.
 void Decoration(Object* o) { Unarranged(o); }
@@ -360,7 +368,7 @@ Image* StateLayer(Object* control, Selectable* selectable, float radius, bool ri
     if (ring) image->outlineWidth = std::max(3.f, radius / 6);
     selectable->targetGraphic = image;
     selectable->colors = ring ? ColorBlock::Overlay(1, 1) : ColorBlock::Overlay(kHover, kPress);
-    Fade(selectable);
+    StateLook(selectable);
     return image;
 }
 
@@ -375,7 +383,7 @@ ColorType AccentFace(Object* o, Selectable* control, float radius, float shadow)
     control->targetGraphic = face;
     Themed(face, ColorType::primary, 1, true);
     control->colors.pressed = Mix(Theme(ColorType::primary), Theme(ColorType::dark), 0.25f);
-    Fade(control);
+    StateLook(control);
     return OnColor(ColorType::primary);
 }
 }  // namespace
@@ -556,7 +564,7 @@ Slider* MakeSlider(Object* parent, const std::string& name) {
     auto* themed = handle->GetComponent<UI_Image>();
     themed->imageType = ImageType::selectable;
     themed->Brand(BrandManager::SelectedBrand());
-    Fade(slider);
+    StateLook(slider);
     slider->handleRect = Handle<RectTransform>(Ui::RectOf(handle));
     slider->SetMinValue(0);
     slider->SetMaxValue(1);
@@ -605,7 +613,7 @@ Dropdown* MakeDropdown(Object* parent, const std::string& name) {
     dropdown->chosenColor = Mix(SurfaceColor(Surface::Dialog), Theme(ColorType::primary), 0.35f);
     dropdown->itemTextColor = Theme(ColorType::light);
     dropdown->listCornerRadius = Metrics().radiusSmall;
-    Fade(dropdown);
+    StateLook(dropdown);
     return dropdown;
 }
 

@@ -1,6 +1,10 @@
 // The widget set: what each control shows and how it answers the pointer.
 #include "layout/Widgets.h"
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "LookFixture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -44,7 +48,89 @@ float Tint(Object* o) {
     return -1;
 }
 
+// What a control draws: each graphic below it with the colour it takes on screen (its colour,
+// its control's state tint, the fades above it).
+std::vector<Color> Drawn(Object* control) {
+    std::vector<DrawItem> items;
+    CollectDrawList(Ui::RectOf(control)->RootCanvas(), items);
+    std::vector<Color> out;
+    for (const DrawItem& it : items) {
+        Object* o = it.graphic->GetObject();
+        if (o != control && !o->IsChildOf(control)) continue;
+        Color c = it.graphic->color * it.tint;
+        c.a *= it.groupAlpha;
+        out.push_back(c);
+    }
+    return out;
+}
+
+float Strongest(const std::vector<Color>& drawn) {
+    float a = 0;
+    for (const Color& c : drawn) a = std::max(a, c.a);
+    return a;
+}
+
 }  // namespace
+
+TEST_F(WidgetsTest, ASwitchedOffControlLooksOffWhateverAFingerDoesOnIt) {
+    struct Case {
+        const char* what;
+        std::function<Selectable*(Object*, const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"filled button", [](Object* p, const std::string& n) { return MakeButton(p, n, "Sync", Icon::Sync); }},
+        {"outlined button",
+         [](Object* p, const std::string& n) { return MakeButton(p, n, "Cancel", Icon::Close, Kind::Outlined); }},
+        {"ghost button", [](Object* p, const std::string& n) { return MakeButton(p, n, "Back", Icon::Back, Kind::Ghost); }},
+        {"icon button", [](Object* p, const std::string& n) { return IconButton(p, n, Icon::Forward30, Kind::Filled); }},
+        {"switch", [](Object* p, const std::string& n) { return Switch(p, n, "Loop"); }},
+        {"slider", [](Object* p, const std::string& n) { return MakeSlider(p, n); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseBrand("demo", false);
+        Object* screen = Screen();
+        Selectable* on = OnScreen(c.make(screen, "On"), {100, 1200, 600, 136});
+        Selectable* off = OnScreen(c.make(screen, "Off"), {100, 600, 600, 136});
+        off->interactable = false;
+        int clicks = 0;
+        if (auto* b = dynamic_cast<Button*>(off)) b->onClick.AddListener([&] { ++clicks; });
+        Frames(2);
+        const std::vector<Color> enabled = Drawn(on->GetObject()), disabled = Drawn(off->GetObject());
+        ASSERT_EQ(enabled.size(), disabled.size());
+        // Everything it draws (face, ring, caption, icon, knob) is faded well below the
+        // enabled control's.
+        EXPECT_LE(Strongest(disabled), 0.5f * Strongest(enabled));
+        for (size_t i = 0; i < enabled.size(); ++i) EXPECT_LE(disabled[i].a, enabled[i].a * 0.5f + 1e-4f) << i;
+
+        // A finger comes down on it and stays: nothing lights up, nothing is pressed.
+        PointerState finger;
+        finger.isTouch = true;
+        finger.pressed = true;
+        finger.position = RectOf(off->GetObject()).center();
+        EventSystem::SetPointer(0, finger);
+        Frames(12);
+        const std::vector<Color> touched = Drawn(off->GetObject());
+        ASSERT_EQ(touched.size(), disabled.size());
+        for (size_t i = 0; i < touched.size(); ++i) {
+            EXPECT_NEAR(touched[i].r, disabled[i].r, 1e-4f) << i;
+            EXPECT_NEAR(touched[i].g, disabled[i].g, 1e-4f) << i;
+            EXPECT_NEAR(touched[i].b, disabled[i].b, 1e-4f) << i;
+            EXPECT_NEAR(touched[i].a, disabled[i].a, 1e-4f) << i;
+        }
+        finger.pressed = false;
+        EventSystem::SetPointer(0, finger);
+        Frames(2);
+        EXPECT_EQ(clicks, 0);
+        // Switched on again, it looks like the other one at once.
+        off->interactable = true;
+        EventSystem::RemovePointer(0);
+        Frames(20);
+        const std::vector<Color> back = Drawn(off->GetObject());
+        ASSERT_EQ(back.size(), enabled.size());
+        for (size_t i = 0; i < back.size(); ++i) EXPECT_NEAR(back[i].a, enabled[i].a, 1e-4f) << i;
+    }
+}
 
 TEST_F(WidgetsTest, SliderFillsUpToItsKnobAndFollowsAPress) {
     Slider* slider = OnScreen(MakeSlider(Screen(), "Volume"), {100, 800, 800, 80});

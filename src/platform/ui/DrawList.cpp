@@ -105,6 +105,8 @@ void Walk(Object* o, DrawItem state, const Frame& parent, const Rect& rootRect, 
         } else if (Canvas* cv = part.canvas; cv && !isRoot && cv->overrideSorting) {
             state.sortingOrder = cv->SortingOrder();
         }
+        // A control that is switched off fades as a whole, whatever the pointer does on it.
+        if (const Selectable* c = part.selectable; c && !c->interactable) state.groupAlpha *= c->disabledAlpha;
     }
     const size_t outerControls = controls.size();
     for (const UiPart& part : parts)

@@ -42,6 +42,9 @@ public:
     ColorBlock colors;
     // Seconds the tint takes to blend from one state's colour into the next (0: at once).
     float fadeDuration = 0;
+    // Opacity of everything the control draws (its graphics and those below it) while its
+    // own `interactable` is off: 1 leaves the look of a switched-off control to `colors`.
+    float disabledAlpha = 1;
 
     bool IsInteractable() const;
     SelectionState CurrentState() const;
