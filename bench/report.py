@@ -41,6 +41,14 @@ def main(paths):
         flat = results.get("BM_RenderMainMenuFrameFlat")
         print(f"renderer frame, main-menu-sized UI at 1280x720 on Mesa's software renderer (200 rounded, shadowed "
               f"cards): {look:.1f} ms" + (f"; the same cards flat: {ms(flat):.1f} ms = {look / ms(flat):.2f} x" if flat else ""))
+    line("BM_FireStageFrame", lambda b: (
+        f"fire pit stage, fire at full intensity ({b.get('particles', 0):.0f} particles in 4 emitters, its light): "
+        f"app frame {1000 * ms(b):.1f} us on one core, renderer apart (goal <= 1 ms)"))
+    if "BM_RenderFireStageFrame" in results:
+        fire = ms(results["BM_RenderFireStageFrame"])
+        menu = f"{ms(results['BM_RenderMainMenuFrame']):.1f} ms" if "BM_RenderMainMenuFrame" in results else "not measured"
+        print(f"renderer frame, fire pit stage at 1280x720 on Mesa's software renderer: {fire:.1f} ms "
+              f"(main-menu-sized UI: {menu})")
     if "BM_CatalogueLoad" in results and "BM_CataloguePlainParse" in results:
         load, parse = ms(results["BM_CatalogueLoad"]), ms(results["BM_CataloguePlainParse"])
         print(f"catalogue load and prepare, 10,000 items: {load:.1f} ms vs plain JSON parse {parse:.1f} ms = "
@@ -62,8 +70,8 @@ def main(paths):
               ", ".join(f"{n:,} cards {b['worst_frame_ms']:.2f} ms (wall {b['worst_frame_wall_ms']:.2f}, median "
                         f"{b['median_frame_ms']:.2f}, {b['frames_over_2ms']:.0f} over 2 ms)" for n, b in sizes) +
               " (goal: under 2 ms, not growing with the cards)")
-    shown = {"BM_EngineFrame", "BM_UiRaycastAndLayout", "BM_RenderMainMenuFrame", "BM_RenderMainMenuFrameFlat", "BM_CatalogueLoad", "BM_CataloguePlainParse",
-             "BM_CatalogueGridFromDiskCache"}
+    shown = {"BM_EngineFrame", "BM_UiRaycastAndLayout", "BM_RenderMainMenuFrame", "BM_RenderMainMenuFrameFlat", "BM_CatalogueLoad",
+             "BM_CataloguePlainParse", "BM_CatalogueGridFromDiskCache", "BM_FireStageFrame", "BM_RenderFireStageFrame"}
     for extra in sorted(set(results) - shown):
         b = results[extra]
         ratio = b.get("ratio")
