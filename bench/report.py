@@ -70,7 +70,10 @@ def main(paths):
               ", ".join(f"{n:,} cards {b['worst_frame_ms']:.2f} ms (wall {b['worst_frame_wall_ms']:.2f}, median "
                         f"{b['median_frame_ms']:.2f}, {b['frames_over_2ms']:.0f} over 2 ms)" for n, b in sizes) +
               " (goal: under 2 ms, not growing with the cards)")
-    shown = {"BM_EngineFrame", "BM_UiRaycastAndLayout", "BM_RenderMainMenuFrame", "BM_RenderMainMenuFrameFlat", "BM_CatalogueLoad",
+    line("BM_KeyboardKeyFrame", lambda b: (
+        f"on-screen keyboard, a frame that types a key with suggestions from {b.get('words', 0):,.0f} words: "
+        f"{ms(b):.3f} ms (goal <= 0.5 ms)"))
+    shown = {"BM_KeyboardKeyFrame", "BM_EngineFrame", "BM_UiRaycastAndLayout", "BM_RenderMainMenuFrame", "BM_RenderMainMenuFrameFlat", "BM_CatalogueLoad",
              "BM_CataloguePlainParse", "BM_CatalogueGridFromDiskCache", "BM_FireStageFrame", "BM_RenderFireStageFrame"}
     for extra in sorted(set(results) - shown):
         b = results[extra]

@@ -1,6 +1,7 @@
 #include "layout/StartSceneLayout.h"
 
 #include "data/Auth.h"
+#include "layout/KeyboardLayout.h"
 #include "layout/LoginMenuLayout.h"
 #include "layout/Widgets.h"
 #include "platform/engine/Scene.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
 #include "playback/VideoController.h"
@@ -18,6 +20,8 @@
 #include "startup/IntroMenu.h"
 #include "startup/LoginMenu.h"
 #include "startup/StartScene.h"
+#include "menus/InputFieldSelector.h"
+#include "menus/UIGenericKeyboard.h"
 
 namespace lv {
 
@@ -68,10 +72,11 @@ Object* StartCanvas(bool vr) {
     Canvas* canvas = Ui::CreateCanvas("StartCanvas", vr ? RenderMode::WorldSpace : RenderMode::ScreenSpaceOverlay);
     Object* o = canvas->GetObject();
     if (vr) {
-        // Ahead of the viewer, behind the pop-up layer (2 m), at the same apparent size.
+        // Ahead of the viewer and a little up, behind the pop-up layer (2 m), leaving room
+        // below it for the on-screen keyboard.
         Ui::RectOf(o)->SetSizeDelta({1000, 900});
-        o->localPosition = {0, 0, 2.5f};
-        o->localScale = {0.0025f, 0.0025f, 0.0025f};
+        o->localPosition = {0, 0.5f, 2.5f};
+        o->localScale = {0.0019f, 0.0019f, 0.0019f};
     } else {
         canvas->SetScaleMode(ScaleMode::ScaleWithScreenSize);
         canvas->SetReferenceResolution({1080, 1920});
@@ -116,6 +121,25 @@ DisclaimerMenu* BuildDisclaimerMenu(Object* parent) {
     return menu;
 }
 
+// The headset has no keyboard of its own: one on screen, under the login menu's fields. Its
+// enter key moves from the e-mail to the password and signs in from there.
+void AddKeyboard(StartScene* screen) {
+    UIGenericKeyboard* keyboard = BuildKeyboard();
+    LoginMenu* login = screen->_loginMenu.Get();
+    login->_keyboard = keyboard->GetObject();
+    screen->_keyboardCanvasGroup = keyboard->GetObject()->GetComponent<CanvasGroup>();
+    keyboard->OnEnterKeyPressed.AddListener([login = Handle<LoginMenu>(login), kb = Handle<UIGenericKeyboard>(keyboard)](
+                                                const std::string&) {
+        if (!login || !kb) return;
+        if (kb->currentField.Get() == login->_emailField.Get()) {
+            if (InputField* password = login->_passwordField.Get())
+                if (auto* selector = password->GetComponent<InputFieldSelector>()) selector->Select();
+        } else if (Button* signIn = login->_loginButton.Get(); signIn && signIn->IsInteractable()) {
+            signIn->onClick.Invoke();
+        }
+    });
+}
+
 }  // namespace
 
 void RegisterOfflineModePopupTemplate() { Template::Register(kOfflineModePopup, BuildOfflineModePopup); }
@@ -137,7 +161,7 @@ void BuildStartScene() {
     screen->_skipMenu = BuildIntroMenu(canvas);
     screen->_disclaimerMenu = BuildDisclaimerMenu(canvas);
     screen->_loginMenu = BuildLoginMenu(canvas);
-
+    if (vr) AddKeyboard(screen);
 }
 
 }  // namespace lv

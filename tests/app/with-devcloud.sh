@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs an automation script on the headless app against a fresh lumivale-devcloud on
-# 127.0.0.1: a temporary data folder, one account (e2e@example.com) with its user record in
-# the brand's project, and build settings that point the app at the stand-in.
+# 127.0.0.1: a temporary data folder, one account (e2e@example.com, or $LV_E2E_EMAIL) with its
+# user record in the brand's project, and build settings that point the app at the stand-in.
 #   with-devcloud.sh [--down] DEVCLOUD APP SOURCE_DIR SCRIPT [APP ARGS...]
 # --down stops the stand-in before the app starts, so every request is refused.
 set -euo pipefail
@@ -30,7 +30,7 @@ PROJECT=$(sed -n 's/.*"FirebaseProjectID"[[:space:]]*:[[:space:]]*"\([^"]*\)".*/
 # The account; its password only in an owner-only file (the script types the same test value).
 umask 077
 printf 'e2e-password-1\n' >"$TMP/password"
-"$DEVCLOUD" add-user --data "$TMP/cloud" --email e2e@example.com --password-file "$TMP/password" \
+"$DEVCLOUD" add-user --data "$TMP/cloud" --email "${LV_E2E_EMAIL:-e2e@example.com}" --password-file "$TMP/password" \
   --display-name "E2E" --project "$PROJECT" >/dev/null
 
 # The stand-in on a port the system chooses; its first line names the address.
