@@ -107,7 +107,11 @@ TEST_P(PopUpLookTest, WhatIsBehindAPopUpTakesNoClicksAndDims) {
     const ClickResult onLogin = Ui::Click(login);
     EXPECT_FALSE(onLogin.reached);
     ASSERT_TRUE(onLogin.hit);
-    EXPECT_EQ(onLogin.hit->Name(), "Backdrop");
+    // The pop-up takes it: its backdrop, or its dialog where that covers the button.
+    const Object* popUp = PopUpController::Instance->Current();
+    bool inPopUp = false;
+    for (const Object* o = onLogin.hit.Get(); o; o = o->Parent()) inPopUp = inPopUp || o == popUp;
+    EXPECT_TRUE(inPopUp) << onLogin.hit->Name();
 
     // The main menu: the tab bar (headset) or the bottom bar (phone) behind the pop-up.
     ToMainMenu();

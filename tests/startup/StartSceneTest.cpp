@@ -213,6 +213,8 @@ TEST_F(StartSceneTest, APopUpDimsPanelsAndKeyboardOnlyWhenTheKeyboardIsThere) {
     auto* screen = Find("StartCanvas")->GetComponent<StartScene>();
     CanvasGroup* panels = screen->_canvasGroup.Get();
     ASSERT_NE(panels, nullptr);
+    // A layout without a keyboard (the phone's).
+    screen->_keyboardCanvasGroup = {};
 
     PopUpController::Instance->Alert("x", {}, "OK");
     EXPECT_FLOAT_EQ(panels->alpha, 1);  // no keyboard: nothing changes
