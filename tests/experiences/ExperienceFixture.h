@@ -46,6 +46,8 @@ class ExperienceTest : public PlaybackTest {
 protected:
     // Templates the loader gets in place of the app's (empty: the app's own).
     std::vector<InteractiveTemplate> templates;
+    // The loader's development index (negative: the layout's).
+    int selectedForDebug = -1;
 
     void SetUp() override {
         PlaybackTest::SetUp();
@@ -65,6 +67,7 @@ protected:
             Object* root = SceneManager::FindObject("InteractiveScene");
             auto* loader = root ? root->GetComponent<InteractiveLoader>() : nullptr;
             if (!templates.empty() && loader) loader->_interactivePrefabs = templates;
+            if (selectedForDebug >= 0 && loader) loader->_selectedForDebug = selectedForDebug;
         });
         SceneController::Instance->_scenes[3] = {"interactive-real"};
         Database::GetExperiences([](const FbDatabase::Experiences&) {});

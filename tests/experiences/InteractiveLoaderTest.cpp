@@ -40,6 +40,36 @@ TEST_F(InteractiveLoaderTest, StartingRemembersTheItemAndItsMusic) {
     EXPECT_EQ(InteractiveLoader::Selected()->Id, "bare");
 }
 
+TEST_F(InteractiveLoaderTest, OpenedWithoutAChoiceTheSceneRunsTheDevelopmentTemplateWithItsItem) {
+    int started = 0;
+    auto counting = [&started](InteractivePrefab& e) {
+        e.AddNewChapter().OnStarted.AddListener([&started] { ++started; });
+        e.SetChapter(0);
+    };
+    templates = {TestTemplate("short", counting), TestTemplate("trip", counting)};
+    selectedForDebug = 1;
+    BootInteractive();
+    ASSERT_EQ(InteractiveLoader::Selected(), nullptr);
+    SceneController::Instance->LoadScene(Scenes::interactive);
+    ASSERT_TRUE(Engine::RunUntil([] { return Experience() != nullptr; })) << "no experience";
+    EXPECT_EQ(Experience()->Id, "trip");
+    ASSERT_NE(InteractiveLoader::Selected(), nullptr);
+    EXPECT_EQ(InteractiveLoader::Selected()->Id, "trip");
+    EXPECT_EQ(InteractiveLoader::SelectedAudioId(), "tones");  // the item's first offered track
+    EXPECT_EQ(started, 1);
+
+    // An index outside the list: the scene opens with no experience.
+    InteractiveLoader::SetSelected(std::nullopt);
+    selectedForDebug = 5;
+    SceneController::Instance->LoadScene(Scenes::main);
+    Engine::Frame();
+    SceneController::Instance->LoadScene(Scenes::interactive);
+    for (int i = 0; i < 5; ++i) Engine::Frame();
+    EXPECT_EQ(Scene(), "interactive-real");
+    EXPECT_EQ(Experience(), nullptr);
+    EXPECT_EQ(started, 1);
+}
+
 TEST_F(InteractiveLoaderTest, AChapterChangeEmptiesBothTimelinesBeforeTheNextChapterStarts) {
     std::vector<std::string> seen;
     templates = {TestTemplate("trip", [&seen](InteractivePrefab& e) {
