@@ -137,6 +137,63 @@ TEST_F(WalkTest, APausePointWaitsForATapOnceAndItsClipSoundsOncePerRun) {
     }
 }
 
+TEST_F(WalkTest, ATapPausesTheWalkAndDevelopmentDoubleTapsSkipBetweenVoiceOvers) {
+    VideoWalk* walk = Stage({{Voiceover::TYPE::VOICEOVER, 10, "A"}, {Voiceover::TYPE::VOICEOVER, 20, "B"},
+                             {Voiceover::TYPE::VOICEOVER, 30, "C"}},
+                            true);
+    MediaPlayer& p = walk->player->Player();
+    LogCapture log;
+    ASSERT_TRUE(Engine::RunUntil([&] { return VideoSeconds(walk) >= 1; }));
+    // A tap pauses at once, the next one goes on.
+    Tap();
+    EXPECT_TRUE(walk->inputPaused);
+    const double at = VideoSeconds(walk);
+    Engine::RunFor(1);
+    EXPECT_NEAR(VideoSeconds(walk), at, 0.01) << "the video waits";
+    Tap();
+    EXPECT_FALSE(walk->inputPaused);
+    ASSERT_TRUE(Engine::RunUntil([&] { return VideoSeconds(walk) > at + 0.5; }));
+
+    // With the development gestures a double tap jumps to just before the next voice-over,
+    // which then sounds; a single tap pauses only once no second one came.
+    walk->isDoubleTapSkipActive = true;
+    auto backPress = [] {
+        Input::SetKey(Key::Escape, true);
+        Engine::Frame();
+        Input::SetKey(Key::Escape, false);
+        Engine::Frame();
+    };
+    for (const char* next : {"A", "B"}) {
+        const float tapped = Time::time();
+        Tap();
+        Tap();
+        ASSERT_TRUE(Engine::RunUntil([&] { return Sounded(log, next) == 1; })) << next;
+        EXPECT_LT(Time::time() - tapped, 0.5f) << next << " comes at once, not by playing on";
+        EXPECT_NEAR(VideoSeconds(walk), next[0] == 'A' ? 10 : 20, 0.3) << next;
+        EXPECT_FALSE(walk->inputPaused);
+    }
+    EXPECT_EQ(walk->lastTriggeredVO, 1);
+    Tap();
+    Engine::Frame();
+    EXPECT_FALSE(walk->inputPaused) << "a second tap may still come";
+    Engine::RunFor(0.6);
+    EXPECT_TRUE(walk->inputPaused);
+    EXPECT_FALSE(p.IsPlaying());
+    Tap();
+    Engine::RunFor(0.6);
+    EXPECT_FALSE(walk->inputPaused);
+    // A double back press goes back to a second before the entry before the last one and
+    // runs the schedule again from there.
+    const float pressed = Time::time();
+    backPress();
+    backPress();
+    EXPECT_EQ(walk->lastTriggeredVO, -1);
+    ASSERT_TRUE(Engine::RunUntil([&] { return Sounded(log, "A") == 2; }));
+    EXPECT_LT(Time::time() - pressed, 1.5f);  // from 9 s
+    EXPECT_NEAR(VideoSeconds(walk), 10, 0.3);
+    EXPECT_EQ(Sounded(log, "B"), 1);
+}
+
 TEST_F(WalkTest, FadesBeginWhenTheySayAndBadTimesChangeNothing) {
     MakeController();
     Engine::Frame();
