@@ -194,6 +194,37 @@ TEST_F(WalkTest, ATapPausesTheWalkAndDevelopmentDoubleTapsSkipBetweenVoiceOvers)
     EXPECT_EQ(Sounded(log, "B"), 1);
 }
 
+TEST_F(WalkTest, TheTimerShowsMinutesAndSecondsTheMusicFadesAndAMissingClipLastsNothing) {
+    for (const auto& [seconds, text] : std::vector<std::pair<float, std::string>>{
+             {0, "00:00"}, {9.99f, "00:09"}, {65, "01:05"}, {600, "10:00"}, {3599, "59:59"}})
+        EXPECT_EQ(MainFirePit::TimeText(seconds), text) << seconds;
+
+    MakeController();
+    Engine::Frame();
+    MainFirePit& c = Controller();
+    EXPECT_FLOAT_EQ(c.GetVoiceoverSeconds("no such clip"), 0);
+    EXPECT_GT(c.GetVoiceoverSeconds("A"), 0);
+    // The debug timer counts app time from 0; the video timer leaves it alone.
+    c.SetDebugTimerText("TEST");
+    Engine::RunFor(2);
+    EXPECT_NEAR(c.debugTimer, 2, 0.05);
+    c.SetVideoTimerText("SCENE_INTRO");
+    const float held = c.debugTimer;
+    Engine::RunFor(1);
+    EXPECT_FLOAT_EQ(c.debugTimer, held);
+    // The music goes linearly from its volume to the target.
+    MediaPlayer& music = c.music->Player();
+    music.SetVolume(0.8f);
+    c.FadeMusic(0.2f, 2);
+    Engine::RunFor(1);
+    EXPECT_NEAR(music.Volume(), 0.5f, 0.02f);
+    Engine::RunFor(1.2);
+    EXPECT_NEAR(music.Volume(), 0.2f, 0.02f);
+    const float ended = music.Volume();
+    Engine::RunFor(0.5);
+    EXPECT_FLOAT_EQ(music.Volume(), ended) << "the fade has ended";
+}
+
 TEST_F(WalkTest, FadesBeginWhenTheySayAndBadTimesChangeNothing) {
     MakeController();
     Engine::Frame();
