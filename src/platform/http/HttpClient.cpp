@@ -335,13 +335,15 @@ size_t HttpClient::ActiveCount() { return C().active.size(); }
 bool HttpClient::Busy() {
     const auto now = std::chrono::steady_clock::now();
     const auto hold = std::chrono::duration<double>(HeadlessHold);
-    // Held: a request whose answer has not begun. Not held: a body on its way (its pace is
-    // the server's, and the handlers report it as it comes). The frame runs as soon as any
-    // transfer has something to deliver.
+    // Held: a request whose body has not begun (a server may send the headers and the body
+    // in separate writes, the second a delayed acknowledgement later, so headers alone say
+    // little). Not held: the rest of a body on its way (its pace is the server's, and the
+    // handlers report it as it comes). The frame runs as soon as any transfer has something
+    // to deliver.
     bool waiting = false;
     for (const HttpRequest* r : C().active) {
         if (r->_curlDone || !r->_pending.empty() || (r->_headersDone && !r->_lengthAnnounced)) return false;
-        if (!r->_headersDone && now - r->_lastActivity < hold) waiting = true;
+        if (r->_downloaded == 0 && now - r->_lastActivity < hold) waiting = true;
     }
     return waiting;
 }

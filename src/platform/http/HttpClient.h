@@ -4,10 +4,11 @@
 // drops the hook and with it aborts every transfer still running).
 //
 // On the simulated clock (headless runs) a frame does not begin while a request waits for
-// its answer, so no app time passes while a loopback server answers, however loaded the
-// machine is. A request holds the clock for at most HeadlessHold seconds; after that the
-// app's own time-outs run as they would on a device (a server that accepts and never
-// answers is a case the app handles, not a stuck worker). A body on its way holds nothing.
+// its answer (until the first bytes of its body, or its end), so no app time passes while a
+// loopback server answers, however loaded the machine is. A request holds the clock while
+// nothing arrives for at most HeadlessHold seconds; after that the app's own time-outs run
+// as they would on a device (a server that accepts and never answers is a case the app
+// handles, not a stuck worker). The rest of a body on its way holds nothing.
 #include <cstddef>
 
 namespace lv {
@@ -23,8 +24,9 @@ public:
     static void AbortAll();
     // Requests sent and not yet finished.
     static size_t ActiveCount();
-    // True while a request waits for its answer (for less than HeadlessHold) and no
-    // transfer has anything to deliver: what the headless clock waits for.
+    // True while a request waits for the start of its body (and has heard nothing for less
+    // than HeadlessHold) and no transfer has anything to deliver: what the headless clock
+    // waits for.
     static bool Busy();
 
     static constexpr double HeadlessHold = 5.0;

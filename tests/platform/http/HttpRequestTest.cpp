@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
@@ -103,6 +104,13 @@ protected:
                 return true;
             });
         });
+        // The headers at once, the body only when the test lets it go.
+        s.Get("/late-body", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(4, "text/plain", [this](size_t, size_t, httplib::DataSink& sink) {
+                WaitFor([this] { return release.load(); });
+                return sink.write("late", 4);
+            });
+        });
         s.Get("/big", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content(big, "application/octet-stream");
         });
@@ -169,6 +177,36 @@ TEST_F(HttpTest, HandlerGetsLengthThenChunksThenCompleteInsideTheFrame) {
     const std::vector<std::string> expected = {"length " + std::to_string(big.size()), "data", "complete"};
     EXPECT_EQ(rec->events, expected);
     EXPECT_FALSE(rec->outsideFrame);
+}
+
+TEST_F(HttpTest, OnTheSimulatedClockNoAppTimePassesBeforeTheBodyBegins) {
+    auto req = HttpRequest::Get(srv.Url("/late-body"));
+    req->Send();
+    ASSERT_TRUE(WaitFor([&] {
+        HttpClient::Pump();
+        return req->ContentLength() == 4;
+    }));
+    // The body comes a while after the headers, on the wall clock only.
+    std::thread later([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        release = true;
+    });
+    const uint64_t f0 = Time::FrameCount();
+    const bool done = Engine::RunUntil([&] { return req->IsDone(); });
+    later.join();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(req->Text(), "late");
+    EXPECT_LE(Time::FrameCount() - f0, 2u);
+
+    // The rest of a body on its way holds no frame: its pace is the server's.
+    auto halves = HttpRequest::Get(srv.Url("/halves"));
+    release = false;
+    halves->Send();
+    ASSERT_TRUE(Engine::RunUntil([&] { return halves->DownloadedBytes() > 0; }));
+    const auto t0 = std::chrono::steady_clock::now();
+    Engine::RunFrames(10);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::duration<double>(HttpClient::HeadlessHold / 2));
+    EXPECT_FALSE(halves->IsDone());
 }
 
 // A handler that keeps its own count, as a file handler does.
