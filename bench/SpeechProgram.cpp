@@ -2,8 +2,11 @@
 // through the app's voice detection and decoder, ours (grammar first) or the general
 // US-English model alone, and prints one JSON object with the word errors, the CPU time
 // spent against the seconds listened to, and per utterance the time from the end of
-// speech to the result: the quiet that tells the utterance is over, and the decoding.
-//   speech_program [--general] LIST     LIST: lines "file.wav<TAB>reference<TAB>speech end (s)"
+// speech to the result, with the quiet that tells the utterance is over and the decoding
+// (which overlaps that quiet).
+//   speech_program [--general] [--arg NAME VALUE]... LIST
+//   LIST: lines "file.wav<TAB>reference<TAB>speech end (s)"; --arg: a decoder setting over
+//   ours ("--arg -beam 1e-50"), for trying settings out
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -64,9 +67,11 @@ std::string Json(const std::string& s) {
 int main(int argc, char** argv) {
     bool general = false;
     std::string list;
+    std::vector<std::pair<std::string, std::string>> arguments;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--general") general = true;
+        else if (a == "--arg" && i + 2 < argc) arguments.emplace_back(argv[i + 1], argv[i + 2]), i += 2;
         else list = a;
     }
     std::string error;
@@ -77,6 +82,7 @@ int main(int argc, char** argv) {
     }
     PocketSphinxDecoder::Options options;
     options.useDomain = !general;
+    options.arguments = arguments;
     auto decoder = PocketSphinxDecoder::Open(*model, options, &error);
     if (!decoder) {
         std::cerr << error << "\n";
@@ -99,19 +105,26 @@ int main(int argc, char** argv) {
             pcm[i] = static_cast<int16_t>(std::lround(std::clamp(clip->samples[i], -1.f, 1.f) * 32767.f));
         listened += static_cast<double>(pcm.size()) / 16000;
 
-        // 20 ms at a time, as the microphone delivers it; the time of the block that
-        // completes an utterance is the decoding's own.
+        // 20 ms at a time, as the microphone delivers it. Decoding may start at a pause,
+        // before the detector has decided that the utterance is over: the result is ready
+        // when both the decision and that decoding are done.
+        constexpr size_t kBlock = 320;
         SpeechStream stream(*decoder, true);
         std::string heard;
         const double cpu0 = CpuSeconds();
-        for (size_t at = 0; at < pcm.size(); at += 320) {
-            const auto block = std::span(pcm).subspan(at, std::min<size_t>(320, pcm.size() - at));
+        for (size_t at = 0; at < pcm.size(); at += kBlock) {
+            const auto block = std::span(pcm).subspan(at, std::min<size_t>(kBlock, pcm.size() - at));
             const auto t0 = std::chrono::steady_clock::now();
             auto done = stream.Feed(block);
             const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             for (const auto& u : done) {
-                const double decided = static_cast<double>(at + block.size()) / 16000;
-                latencies << (latencies.tellp() > 0 ? "," : "") << "[" << std::max(0.0, decided - speechEnd) << "," << took << "]";
+                const double blockEnd = static_cast<double>(at + block.size()) / 16000;
+                const bool decodedHere = u.decodeStart > static_cast<int64_t>(at);
+                const double decided = blockEnd + took - (decodedHere ? u.decodeSeconds : 0);
+                const double decodeFrom = static_cast<double>((u.decodeStart + kBlock - 1) / kBlock * kBlock) / 16000;
+                const double ready = std::max(decided, decodeFrom + u.decodeSeconds);
+                latencies << (latencies.tellp() > 0 ? "," : "") << "[" << std::max(0.0, decided - speechEnd) << ","
+                          << u.decodeSeconds << "," << std::max(0.0, ready - speechEnd) << "]";
                 if (!u.result.results.empty()) heard += (heard.empty() ? "" : " ") + u.result.results[0].alternatives[0].transcript;
             }
         }

@@ -1,6 +1,7 @@
 #include "platform/speech/SpeechStream.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace lv {
 
@@ -53,31 +54,49 @@ void SpeechStream::Handle(std::vector<VoiceActivityDetector::Event>& events, std
         switch (e.kind) {
         case Kind::Start:
             _open = true;
+            _decoded = false;
             _start = e.sample;
             _audio = std::move(e.audio);
             break;
         case Kind::Audio:
             if (_open) _audio.insert(_audio.end(), e.audio.begin(), e.audio.end());
+            _decoded = false;  // speech went on after a pause
+            break;
+        case Kind::Pause:
+            if (_open) Decode(e.sample);
             break;
         case Kind::End:
             if (_open) Close(e.sample, out);
             break;
         case Kind::Discard:
             _open = false;
+            _decoded = false;
             _audio.clear();
             break;
         }
     }
 }
 
+void SpeechStream::Decode(int64_t at) {
+    const auto t0 = std::chrono::steady_clock::now();
+    _result = _decoder.Decode(_audio);
+    _decodeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    _decodeStart = at;
+    _decoded = true;
+}
+
 void SpeechStream::Close(int64_t end, std::vector<Utterance>& out) {
+    if (!_decoded) Decode(_position);
     _open = false;
+    _decoded = false;
     Utterance u;
     u.speechStart = _start;
     u.speechEnd = end;
-    SpeechResult r = _decoder.Decode(_audio);
+    u.decodeStart = _decodeStart;
+    u.decodeSeconds = _decodeSeconds;
     _audio.clear();
-    if (!r.alternatives.empty()) u.result.results.push_back(std::move(r));
+    if (!_result.alternatives.empty()) u.result.results.push_back(std::move(_result));
+    _result = {};
     out.push_back(std::move(u));
 }
 

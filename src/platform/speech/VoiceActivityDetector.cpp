@@ -105,10 +105,13 @@ void VoiceActivityDetector::Frame(const int16_t* frame, std::vector<Event>& even
         Append(events, Kind::Audio, samples, at);
     } else {
         ++_quietRun;
-        if (_quietRun <= Frames(_o.tailSeconds))
+        if (_quietRun <= Frames(_o.tailSeconds)) {
             Append(events, Kind::Audio, samples, at);
-        else
+            if (_quietRun == Frames(_o.tailSeconds) && _speechFrames >= Frames(_o.minSpeechSeconds))
+                events.push_back({Kind::Pause, {}, _position});
+        } else {
             _held.insert(_held.end(), samples.begin(), samples.end());
+        }
     }
     if (_quietRun >= Frames(_o.endPauseSeconds) || _utteranceFrames >= Frames(_o.maxUtteranceSeconds)) EndUtterance(events);
 }

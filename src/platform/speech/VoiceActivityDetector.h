@@ -14,7 +14,7 @@ class VoiceActivityDetector {
 public:
     struct Options {
         int sampleRate = 16000;
-        double endPauseSeconds = 0.4;     // quiet after speech that ends the utterance
+        double endPauseSeconds = 0.35;    // quiet after speech that ends the utterance
         double minSpeechSeconds = 0.12;   // an utterance with less speech than this is dropped
         double preRollSeconds = 0.3;      // audio from before the onset that belongs to it
         double tailSeconds = 0.15;        // quiet after the last speech that still belongs to it
@@ -28,13 +28,16 @@ public:
     enum class Kind {
         Start,    // an utterance begins: `audio` is its pre-roll and first frames
         Audio,    // more of the utterance
+        Pause,    // the speech may be over: quiet after its tail. The utterance is what came
+                  // so far unless speech resumes (Audio follows); decoding may start now
         End,      // the utterance is over (enough speech in it): decode it
         Discard,  // the utterance was too short to be speech: forget it
     };
     struct Event {
         Kind kind;
         std::vector<int16_t> audio;  // for Start and Audio
-        int64_t sample = 0;          // stream position of the event's first sample, or the end of speech (End)
+        int64_t sample = 0;          // stream position of the event's first sample, the end of speech (End),
+                                     // or where the pause was found (Pause)
     };
 
     VoiceActivityDetector() : VoiceActivityDetector(Options{}) {}

@@ -11,6 +11,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/media/MediaSystem.h"
+#include "platform/media/SoundClip.h"
 #include "platform/media/Microphone.h"
 #include "platform/speech/PocketSphinxDecoder.h"
 #include "platform/speech/SpeechModel.h"
@@ -172,6 +173,36 @@ TEST_F(SpeechRecognizerTest, OnlyUsEnglishIsALanguage) {
     EXPECT_FALSE(r.SetLanguage("fr-FR"));
     EXPECT_FALSE(r.SetLanguage("en-US; rm -rf"));
     EXPECT_EQ(r.Language(), "en-US");
+}
+
+TEST_F(SpeechRecognizerTest, SpeechThatResumesAfterAShortPauseIsOneUtterance) {
+    // Decoding starts at the pause; the words after it must not be lost to that early answer.
+    const fs::path first = Spoken("first", "my strength comes from"), second = Spoken("second", "my children");
+    ASSERT_FALSE(first.empty() || second.empty());
+    // The two halves 0.3 s apart: longer than the tail, shorter than the pause that ends
+    // speech. The recording stops right after the last word, so no later pause decodes it all.
+    const fs::path a = g_dir / "a.wav", b = g_dir / "b.wav";
+    const std::string cmd = "sox '" + first.string() + "' '" + a.string() + "' reverse silence 1 0.01 0.5% reverse pad 0 0.3 && sox '" +
+                            second.string() + "' '" + b.string() + "' silence 1 0.01 0.5% reverse silence 1 0.01 0.5% reverse && sox '" + a.string() +
+                            "' '" + b.string() + "' '" + (g_dir / "joined.wav").string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::string error;
+    auto model = SpeechModel::Find("en-US", &error);
+    ASSERT_TRUE(model) << error;
+    auto decoder = PocketSphinxDecoder::Open(*model, {}, &error);
+    ASSERT_TRUE(decoder) << error;
+    auto clip = SoundClip::Load((g_dir / "joined.wav").string(), 16000, 1);
+    ASSERT_TRUE(clip);
+    std::vector<int16_t> pcm;
+    for (float x : clip->samples) pcm.push_back(static_cast<int16_t>(std::lround(std::clamp(x, -1.f, 1.f) * 32767.f)));
+    SpeechStream stream(*decoder, true);
+    std::vector<SpeechStream::Utterance> heard;
+    for (size_t at = 0; at < pcm.size(); at += 320)
+        for (auto& u : stream.Feed(std::span(pcm).subspan(at, std::min<size_t>(320, pcm.size() - at)))) heard.push_back(std::move(u));
+    for (auto& u : stream.Finish(true)) heard.push_back(std::move(u));
+    ASSERT_EQ(heard.size(), 1u);
+    ASSERT_FALSE(heard[0].result.results.empty());
+    EXPECT_EQ(heard[0].result.results[0].alternatives[0].transcript, "my strength comes from my children");
 }
 
 TEST(PocketSphinxDecoder, ReadableWordsAndEveryPhraseWordPronounceable) {

@@ -60,10 +60,12 @@ TEST(VoiceActivityDetector, AnUtteranceEndsAfterThePauseAndHoldsItsPreRollAndTai
     Signal s(-60);
     s.Quiet(1).Voice(0.8).Quiet(1);
     const auto events = Detect(s);
-    ASSERT_EQ(Kinds(events), (std::vector<Kind>{Kind::Start, Kind::End}));
+    ASSERT_EQ(Kinds(events), (std::vector<Kind>{Kind::Start, Kind::Pause, Kind::End}));
     const double onset = 1.0, end = 1.8;
     EXPECT_NEAR(static_cast<double>(events.front().sample) / kRate, onset - 0.3, 0.06);  // the pre-roll
     EXPECT_NEAR(static_cast<double>(events.back().sample) / kRate, end, 0.03);
+    // Decoding may start once the tail has passed, before the pause has ended the utterance.
+    EXPECT_NEAR(static_cast<double>(events[events.size() - 2].sample) / kRate, end + 0.15, 0.03);
     size_t audio = 0;
     for (const auto& e : events) audio += e.audio.size();
     // From the pre-roll to the tail after the speech, nothing of the pause that ended it.
@@ -74,8 +76,10 @@ TEST(VoiceActivityDetector, AShortPauseKeepsOneUtteranceALongOneMakesTwo) {
     Signal shortPause(-60), longPause(-60);
     shortPause.Quiet(0.5).Voice(0.5).Quiet(0.25).Voice(0.5).Quiet(1);
     longPause.Quiet(0.5).Voice(0.5).Quiet(0.8).Voice(0.5).Quiet(1);
-    EXPECT_EQ(Kinds(Detect(shortPause)), (std::vector<Kind>{Kind::Start, Kind::End}));
-    EXPECT_EQ(Kinds(Detect(longPause)), (std::vector<Kind>{Kind::Start, Kind::End, Kind::Start, Kind::End}));
+    // The short pause is a pause first, then speech resumes (audio follows it).
+    EXPECT_EQ(Kinds(Detect(shortPause)), (std::vector<Kind>{Kind::Start, Kind::Pause, Kind::Pause, Kind::End}));
+    EXPECT_EQ(Kinds(Detect(longPause)),
+              (std::vector<Kind>{Kind::Start, Kind::Pause, Kind::End, Kind::Start, Kind::Pause, Kind::End}));
     // The short pause reaches the decoder: the audio has no hole.
     size_t audio = 0;
     for (const auto& e : Detect(shortPause)) audio += e.audio.size();
@@ -93,7 +97,7 @@ TEST(VoiceActivityDetector, ClicksAndQuietMurmurAreNotSpeech) {
 TEST(VoiceActivityDetector, SpeechOverLoudNoiseIsFoundAndTheNoiseAloneIsNot) {
     Signal fan(-35);
     fan.Quiet(2).Voice(0.8, -18).Quiet(1.5);
-    EXPECT_EQ(Kinds(Detect(fan)), (std::vector<Kind>{Kind::Start, Kind::End}));
+    EXPECT_EQ(Kinds(Detect(fan)), (std::vector<Kind>{Kind::Start, Kind::Pause, Kind::End}));
 }
 
 TEST(VoiceActivityDetector, EndlessSpeechIsCutAtTheLengthLimit) {
