@@ -9,6 +9,7 @@ struct InteractiveTemplate;
 
 InteractiveTemplate HotAirBallonTemplate();
 InteractiveTemplate BreathExerciseTemplate();
+InteractiveTemplate FirePitTemplate();
 
 // Every experience template, in the loader's order.
 std::vector<InteractiveTemplate> ExperienceTemplates();
