@@ -2,7 +2,6 @@
 
 #include "experiences/MainFirePit.h"
 #include "platform/media/SoundResources.h"
-#include "platform/xr/Input.h"
 
 namespace lv {
 
@@ -27,7 +26,7 @@ Routine FirePitStage::Ceremony() {
     if (!controller()) co_return;
     _waiting = true;
     controller()->ShowTapHint("Tap when you are done.");
-    co_await Until([] { return Input::GetMouseButtonUp(0); });
+    co_await Until([this] { return _taps.Tapped(); });
     _waiting = false;
     if (!controller()) co_return;
     controller()->ShowTapHint("");

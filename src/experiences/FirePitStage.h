@@ -4,6 +4,7 @@
 // tap; a last voice-over, the fade to black, and the walk home begins.
 #include <string>
 
+#include "experiences/TapGate.h"
 #include "platform/engine/Component.h"
 
 namespace lv {
@@ -22,10 +23,12 @@ public:
 
 protected:
     void Start() override;
+    void Update() override { _taps.Poll(); }
 
 private:
     Routine Ceremony();
     bool _waiting = false;
+    TapGate _taps;
 };
 
 }  // namespace lv

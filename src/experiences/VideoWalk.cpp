@@ -15,7 +15,6 @@ namespace lv {
 namespace {
 constexpr const char* kPaused = "Paused. Tap to go on.";
 constexpr const char* kTapToContinue = "Tap when you are ready to go on.";
-bool Released() { return Input::GetMouseButtonUp(0); }
 }  // namespace
 
 MediaPlayer* VideoWalk::Player() const { return player ? &player->Player() : nullptr; }
@@ -74,10 +73,11 @@ void VideoWalk::MyVideoEnd() {
 }
 
 void VideoWalk::Update() {
+    _taps.Poll();
     MediaPlayer* p = Player();
     if (!p) return;
     if (MainFirePit::Instance && (p->IsPlaying() || inputPaused)) PlayingStep();
-    if (waitingTapToResume && Released()) {
+    if (waitingTapToResume && _taps.Tapped()) {
         p->Play();
         waitingTapToResume = false;
         if (MainFirePit* c = MainFirePit::Instance.Get()) c->ShowTapHint("");
@@ -89,7 +89,7 @@ void VideoWalk::PlayingStep() {
     MainFirePit* c = MainFirePit::Instance.Get();
     const float now = Time::time();
     if (isDoubleTapSkipActive) SkipGestures(now);
-    else if (Released()) {
+    else if (_taps.Tapped()) {
         // A tap pauses the walk, the next one goes on.
         inputPaused = !inputPaused;
         if (inputPaused) p.Pause();
@@ -120,7 +120,7 @@ void VideoWalk::PlayingStep() {
 
 void VideoWalk::SkipGestures(float now) {
     MediaPlayer& p = *Player();
-    if (Released()) {
+    if (_taps.Tapped()) {
         if (inputLastTapTime > 0 && now - inputLastTapTime <= DOUBLE_TAP_TIME) {
             const int next = lastTriggeredVO + 1;
             if (next < static_cast<int>(voiceovers.size()))

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "experiences/TapGate.h"
 #include "experiences/Voiceover.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
@@ -62,6 +63,7 @@ private:
     bool CheckMedia();
 
     float _pendingTapAt = 0;  // a single tap waiting to see whether a second one follows
+    TapGate _taps;
 };
 
 }  // namespace lv

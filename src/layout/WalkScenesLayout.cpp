@@ -127,7 +127,7 @@ void BuildControllerTexts(Object* root, MainFirePit* controller) {
     const bool vr = BrandManager::IsVR();
     Canvas* canvas = Ui::CreateCanvas(vr ? "FireCeremonyVR" : "FireCeremonyMobile",
                                       vr ? RenderMode::WorldSpace : RenderMode::ScreenSpaceOverlay);
-    canvas->SetSortingOrder(60);
+    canvas->SetSortingOrder(45);  // under the pop-ups, which dim it
     Object* ui = canvas->GetObject();
     ui->SetParent(root);
     if (vr) {

@@ -337,6 +337,28 @@ TEST_F(WalkFlowTest, TheWalkGoesThroughItsScenesAndReturnsToTheMenu) {
     ASSERT_TRUE(Engine::RunUntil([&] { return FileOf(Video().EventPlayer()) == "MainMenu"; }));
 }
 
+TEST_F(WalkFlowTest, AClickOnAPopUpIsNoTapOfTheWalk) {
+    StartWalk();
+    auto* walk = SceneManager::FindObject("ForestWalk/Stage")->GetComponent<ForestWalk>();
+    ASSERT_TRUE(Engine::RunUntil([&] { return Playing(walk->player->Player()); }));
+    Tap();
+    ASSERT_TRUE(walk->inputPaused);
+    // Back asks whether to leave; "No" is pressed and released with the trigger: the
+    // pop-up closes on the press's click, and the release must not resume the walk.
+    Back();
+    ASSERT_TRUE(PopUpController::IsActive());
+    Input::SetMouseButton(0, true);
+    Engine::Frame();
+    Click(PopUpController::Instance->Current()->GetComponent<DefaultPopUp>()->CancelButton.Get());
+    Input::SetMouseButton(0, false);
+    Engine::Frame();
+    EXPECT_FALSE(PopUpController::IsActive());
+    EXPECT_TRUE(walk->inputPaused) << "the click on the pop-up resumed the walk";
+    EXPECT_EQ(Controller().tapHintText->GetText(), "Paused. Tap to go on.");
+    Tap();
+    EXPECT_FALSE(walk->inputPaused);
+}
+
 TEST_F(WalkFlowTest, LeavingMidWalkAsksFirstThenStopsItsSounds) {
     StartWalk();
     ASSERT_TRUE(Engine::RunUntil([] { return Playing(Controller().music->Player()); }));
