@@ -35,7 +35,9 @@ fi
 # The demo media of the app's media folder (assets/); made once, then only what changed (the
 # script says what it is making).
 step "Demo media"
-scripts/make-demo-content --generator "$BUILD/tools/demogen/lumivale-demogen" ||
+# One maker at a time (a second ./run.sh waits, then finds the media made).
+mkdir -p "$BUILD"
+flock "$BUILD/.demo-media.lock" scripts/make-demo-content --generator "$BUILD/tools/demogen/lumivale-demogen" ||
   { echo "the demo media could not be made (see above)"; exit 1; }
 
 step "Lumivale ${*:-}"
