@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -41,11 +42,26 @@ bool g_quit = false;
 bool g_closed = false;  // the window was closed
 int g_quitCode = 0;
 
+// The phone's screen: --screen, else a 9:19.5 phone.
+Vec2 PhoneScreen(const AppOptions& o, bool headless) {
+    if (o.screenWidth > 0 && o.screenHeight > 0)
+        return {static_cast<float>(o.screenWidth), static_cast<float>(o.screenHeight)};
+    return headless ? Vec2{1080, 2340} : Vec2{480, 1040};  // 9:19.5
+}
+
 WindowOptions WindowFor(const AppOptions& o, bool hidden) {
     WindowOptions w;
     w.formFactor = o.formFactor == "phone" ? FormFactor::Phone : FormFactor::VR;
     w.hidden = hidden;
     w.title = "Lumivale";  // the brand's name once it is loaded
+    if (w.formFactor == FormFactor::Phone) {
+        // The phone's shape, at most 1040 pixels high (a desktop's screen; the frames that
+        // screenshots and checks draw stay cheap).
+        Vec2 screen = PhoneScreen(o, false);
+        if (screen.y > 1040) screen = screen * (1040 / screen.y);
+        w.width = static_cast<int>(std::lround(screen.x));
+        w.height = static_cast<int>(std::lround(screen.y));
+    }
     return w;
 }
 
@@ -126,7 +142,7 @@ bool Boot(const AppOptions& o, std::ostream& out) {
     // The window's events first in every frame, then the devices, then the UI's pointers.
     WindowInput::Install(!o.headless, [] { g_closed = true; });
     // Headset: the 16:9 view; phone: portrait, in the phone layout's units.
-    Ui::SetScreenSize(BrandManager::IsVR() ? Vec2{1920, 1080} : Vec2{1080, 1920});
+    Ui::SetScreenSize(BrandManager::IsVR() ? Vec2{1920, 1080} : PhoneScreen(o, true));
     Ui::EnsureInstalled();
     XrDevice::SetGazeOnly(o.gaze);
     XrDevice::SetDevelopment(o.dev);

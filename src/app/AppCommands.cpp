@@ -14,6 +14,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Ui.h"
 #include "platform/xr/Input.h"
+#include "platform/xr/PhoneInput.h"
 #include "playback/PlaybackCommands.h"
 #include "shell/Common.h"
 #include "shell/Loading.h"
@@ -104,6 +105,12 @@ void RegisterAppCommands() {
         const std::optional<bool> stored = Common::GetBoolSetting(args[0]);
         const std::string actual = !stored ? "absent" : *stored ? "1" : "0";
         if (actual != args[1]) return args[0] + ": expected " + args[1] + ", actual " + actual;
+        return {};
+    });
+    // call Mute on|off: the phone's mute switch (the desktop's stand-in).
+    ScriptCommands::Register("Mute", [](const std::vector<std::string>& args) -> std::string {
+        if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) return "expected on or off";
+        MuteSwitchDetector::SetMuted(args[0] == "on");
         return {};
     });
     ScriptCommands::Register("Interactive.Play", InteractiveCommands::Play);

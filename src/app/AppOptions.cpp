@@ -24,12 +24,36 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& o, const s
     cli.add_option("--seconds", o.seconds, "App time to run before exiting");
     cli.add_option("--frame-rate", o.frameRate, "Window frames per second (default: the device's, 72 headset, 60 phone; 0: no limit)")
         ->check(CLI::Range(0.0, 1000.0));
+    std::string screen;
+    cli.add_option("--screen", screen, "The phone's screen, WxH pixels (default 9:19.5: 1080x2340 headless, a 480x1040 window)")
+        ->check([](const std::string& v) {
+            int w = 0, h = 0;
+            return ParseScreenSize(v, w, h) ? std::string() : std::string("expected WxH, each side 64 to 8192 pixels");
+        });
     try {
         cli.parse(argc, argv);
+        if (!screen.empty()) ParseScreenSize(screen, o.screenWidth, o.screenHeight);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
     return std::nullopt;
+}
+
+bool ParseScreenSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+    int w = 0, h = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i == x) continue;
+        if (text[i] < '0' || text[i] > '9') return false;
+        int& side = i < x ? w : h;
+        side = side * 10 + (text[i] - '0');
+        if (side > 8192) return false;
+    }
+    if (w < 64 || h < 64) return false;
+    width = w;
+    height = h;
+    return true;
 }
 
 }  // namespace lv

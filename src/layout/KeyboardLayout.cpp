@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "layout/Widgets.h"
+#include "menus/RotatedCanvas.h"
 #include "menus/UIGenericKeyboard.h"
 #include "menus/UISuggestionsBar.h"
 #include "platform/engine/Object.h"
@@ -61,7 +62,7 @@ UIGenericKeyboard* BuildKeyboard() {
     Ui::RectOf(root)->SetSizeDelta({kWidth, kHeight});
     // Below the login menu, its top tilted away so that it faces a viewer looking down.
     root->localPosition = {0, -0.8f, 2.3f};
-    root->localRotation = Quat::Euler(25, 0, 0);
+    root->AddComponent<RotatedCanvas>()->rotation = {25, 0, 0};
     root->localScale = {0.0015f, 0.0015f, 0.0015f};
     Object* background = Panel(root, "Background");
     background->GetComponent<Image>()->raycastTarget = false;

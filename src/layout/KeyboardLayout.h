@@ -10,8 +10,7 @@ namespace lv {
 class Object;
 class UIGenericKeyboard;
 
-// The keyboard canvas (inactive until the login menu shows it). `emailWords`: the e-mail
-// endings offered first.
+// The keyboard canvas (inactive until the login menu shows it).
 UIGenericKeyboard* BuildKeyboard();
 
 }  // namespace lv

@@ -12,10 +12,13 @@
 #include "layout/SettingsLayout.h"
 #include "menus/BottomBar.h"
 #include "menus/CategoryPicker.h"
+#include "menus/DeviceScreenInfo.h"
+#include "menus/IOSMuteCanvas.h"
 #include "menus/LeftPanel.h"
 #include "menus/MainStart.h"
 #include "menus/MainConfig.h"
 #include "menus/MainTabToggle.h"
+#include "menus/ResponsiveCanvasScaler.h"
 #include "menus/SceneConstructor.h"
 #include "menus/SceneResult.h"
 #include "menus/TabController.h"
@@ -397,6 +400,40 @@ void BuildHeadsetMenu() {
 
 // --- Phone ---
 
+// The screen's class sets how the layout's 1080 x 1920 units fit it: by the width on phones
+// (longer screens get more height), by the height on wider 16:10 and 4:3 screens, whose
+// width-fitted height would be too short for the home screen.
+void AddResponsiveScaling(Object* root) {
+    root->AddComponent<DeviceScreenInfo>();
+    auto* scaler = root->AddComponent<ResponsiveCanvasScaler>();
+    for (CanvasScalerParameters* wide : {&scaler->devices43, &scaler->devices32_1610}) {
+        wide->changeMatch = true;
+        wide->match = 1;
+    }
+    for (CanvasScalerParameters* tall : {&scaler->devices169, &scaler->devices1959}) {
+        tall->changeMatch = true;
+        tall->match = 0;
+    }
+}
+
+// While the phone's mute switch is on, a notice over the top of the screen says so.
+void BuildMuteNotice(Object* root) {
+    const Sizes& m = Metrics();
+    Object* host = Group(root, "MuteNotice");
+    Unarranged(host);
+    Object* notice = Panel(host, "Notice", Surface::Dialog);
+    Place(notice, {0, 1}, {1, 1}, {m.pad / 2, -m.pad / 2 - 2 * m.control, -m.pad / 2, -m.pad / 2});
+    Place(IconGlyph(notice, "Icon", Icon::VolumeOff, m.icon, ColorType::secondary), {0, 0.5f}, {0, 0.5f},
+          {m.pad / 2, -m.icon / 2, m.pad / 2 + m.icon, m.icon / 2});
+    Text* text = Label(notice, "Text", "Your phone is on silent: turn off its mute switch to hear the music and guides.",
+                       Style::Body, TextAnchor::MiddleLeft);
+    Place(text, {0, 0}, {1, 1}, {m.pad + m.icon, Space(1), -m.pad / 2 - m.iconLarge - m.gap, -Space(1)});
+    auto* mute = host->AddComponent<IOSMuteCanvas>();
+    mute->notice = notice;
+    mute->closeButton = IconButton(notice, "CloseButton", Icon::Close);
+    Place(mute->closeButton.Get(), {1, 0.5f}, {1, 0.5f}, Centred({m.iconLarge, m.iconLarge}, {-m.pad / 2 - m.iconLarge / 2, 0}));
+}
+
 // A titled panel with a back button that moves the navigation one level back.
 Object* PhonePanel(Object* parent, const std::string& name, const std::string& title, Icon icon) {
     Object* panel = Group(parent, name);
@@ -418,6 +455,7 @@ void BuildPhoneMenu() {
     canvas->SetScaleMode(ScaleMode::ScaleWithScreenSize);
     canvas->SetReferenceResolution({1080, 1920});
     Object* root = canvas->GetObject();
+    AddResponsiveScaling(root);
     DimBehindPopUps(root);
     Panel(root, "Background", Surface::Screen)->GetComponent<Image>()->raycastTarget = false;
     auto* states = root->AddComponent<mobileStates>();
@@ -505,6 +543,7 @@ void BuildPhoneMenu() {
     bar->playlistButton = barButton("PlaylistButton", "Playlist", Icon::QueueMusic, &bar->playlistGroup);
     bar->nowPlayingButton = barButton("NowPlayingButton", "Playing", Icon::PlaylistPlay, &bar->nowPlayingGroup);
     bar->settingsButton = barButton("SettingsButton", "Account", Icon::Account, nullptr);
+    BuildMuteNotice(root);
 }
 
 }  // namespace

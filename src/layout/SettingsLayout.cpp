@@ -4,12 +4,15 @@
 #include "menus/LayingDownPopup.h"
 #include "menus/MainConfig.h"
 #include "menus/MobileTutorialVideo.h"
+#include "menus/transform_scaleOnAppear.h"
+#include "menus/ui_canvasGroup_opacityOnAppear.h"
 #include "menus/TabController.h"
 #include "menus/TutorialVideo.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Template.h"
 #include "platform/media/MediaPlayerComponent.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -40,11 +43,22 @@ void BuildLayingDownPopup(Object& root) {
     popUp->doneButton = MakeButton(buttons, "DoneButton", "Done", Icon::Check);
 }
 
-// A raised block with a heading, placed by the column it sits in.
+// Each option comes in after the one above it, fading and growing a little.
+void Appear(Object* option) {
+    auto* scale = option->AddComponent<transform_scaleOnAppear>();
+    scale->isAlist = true;
+    scale->scalePercentage = 8;
+    scale->curve = AnimationCurve::EaseInOut(0, 0, 1, 1);
+    option->AddComponent<CanvasGroup>();
+    option->AddComponent<ui_canvasGroup_opacityOnAppear>()->isAlist = true;
+}
+
+// A raised block, placed by the column it sits in.
 Object* Block(Object* parent, const std::string& name, float height) {
     Object* block = Panel(parent, name, Surface::Raised);
     block->GetComponent<Image>()->raycastTarget = false;
     Prefer(block, -1, height);
+    Appear(block);
     return block;
 }
 
@@ -79,6 +93,7 @@ MainConfig* BuildSettingsScreen(Object* panel, float top, bool vr) {
     if (!vr) {
         config->exitButton = MakeButton(area, "ExitButton", "Quit", Icon::Power, Kind::Outlined);
         Prefer(config->exitButton->GetObject(), -1, m.control);
+        Appear(config->exitButton->GetObject());
         return config;
     }
 

@@ -25,6 +25,8 @@
 #include "playback/TheaterScreen.h"
 #include "playback/VideoScene.h"
 #include "playback/ViewScroll.h"
+#include "menus/RotatedCanvas.h"
+#include "menus/SosCanvas.h"
 #include "shell/BrandManager.h"
 #include "shell/Watermark.h"
 
@@ -222,6 +224,21 @@ void BuildPlaybackServices(Object* app) {
     view->_audioVisualPlayer = Handle<Object>(screens);
 }
 
+// The headset's SOS button (shown only with gaze auto-click and SOS mode on): low ahead of the
+// viewer, where a glance down finds it, and large enough to rest the gaze on.
+void BuildSosButton() {
+    using namespace widgets;
+    Canvas* canvas = Ui::CreateCanvas("SosCanvas", RenderMode::WorldSpace);
+    Object* root = canvas->GetObject();
+    Ui::RectOf(root)->SetSizeDelta({360, 160});
+    root->localPosition = {0, -1.1f, 2.2f};
+    root->AddComponent<RotatedCanvas>()->rotation = {30, 0, 0};
+    root->localScale = {0.002f, 0.002f, 0.002f};
+    auto* sos = root->AddComponent<SosCanvas>();
+    sos->sosButton = MakeButton(root, "SosButton", "SOS", Icon::Warning);
+    Place(sos->sosButton.Get());
+}
+
 void BuildVideoScene() {
     BuildScope scope;
     Object* root = Object::Create("VideoScene");
@@ -229,7 +246,10 @@ void BuildVideoScene() {
     scene->_videoControl = Handle<VideoControl>(BuildVideoControl(true));
     VideoControl* phone = BuildVideoControl(false);
     scene->_videoControlMobile = Handle<VideoControl>(phone);
-    if (BrandManager::IsVR()) return;
+    if (BrandManager::IsVR()) {
+        BuildSosButton();
+        return;
+    }
     // Phones: a tap anywhere off the panel toggles it, and it hides itself after a while.
     Object* tapArea = Ui::Create("TapArea", phone->GetObject());
     tapArea->SetAsFirstSibling();

@@ -4,7 +4,7 @@
 #include "menus/mobileBackController.h"
 #include "platform/media/MediaPlayerComponent.h"
 #include "platform/ui/Image.h"
-#include "platform/xr/XrSettings.h"
+#include "platform/xr/PhoneInput.h"
 
 namespace lv {
 
@@ -22,12 +22,12 @@ void MobileTutorialVideo::OnPlayerEvent(MediaPlayer*, MediaEvent e, int) {
 }
 
 void MobileTutorialVideo::OnEnable() {
-    Screen::SetOrientation(Screen::Orientation::AutoRotation);
+    PhoneInput::SetRequestedOrientation(ScreenOrientation::AutoRotation);
     if (MediaPlayerComponent* p = player.Get()) OpenTutorial(*p);
 }
 
 void MobileTutorialVideo::OnDisable() {
-    Screen::SetOrientation(Screen::Orientation::Portrait);
+    PhoneInput::SetRequestedOrientation(ScreenOrientation::Portrait);
     if (MediaPlayerComponent* p = player.Get()) p->Player().CloseMedia();
     if (Image* d = display.Get()) {
         d->texture = nullptr;

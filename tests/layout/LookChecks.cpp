@@ -163,6 +163,40 @@ void CheckTexts(const std::vector<Item>& items, LookReport& report) {
     }
 }
 
+// No two texts of a canvas draw over each other, unless something drawn later covers them
+// (a pop-up over a screen).
+void CheckOverlaps(const std::vector<Item>& items, LookReport& report) {
+    struct Ink {
+        size_t index;
+        const Text* text;
+        const Canvas* canvas;
+        Rect rect;  // canvas coordinates
+    };
+    std::vector<Ink> inks;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Item& it = items[i];
+        const auto* text = dynamic_cast<const Text*>(it.d.graphic);
+        if (!text || !it.checked || !it.onScreen || it.alpha < 0.3f || Covered(items, i, it.px)) continue;
+        Rect ink;
+        float advance = 0;
+        if (!InkOf(*text, ink, advance)) continue;
+        Canvas* canvas = text->GetObject()->GetComponentInParent<Canvas>();
+        inks.push_back({i, text, canvas ? canvas->RootCanvas() : nullptr, ToCanvas(*text->GetRectTransform(), ink)});
+    }
+    for (size_t a = 0; a < inks.size(); ++a)
+        for (size_t b = a + 1; b < inks.size(); ++b) {
+            if (inks[a].canvas != inks[b].canvas) continue;
+            const Rect& p = inks[a].rect;
+            const Rect& q = inks[b].rect;
+            const float w = std::min(p.xMax(), q.xMax()) - std::max(p.xMin(), q.xMin());
+            const float h = std::min(p.yMax(), q.yMax()) - std::max(p.yMin(), q.yMin());
+            if (w > 2 && h > 2)
+                report.problems.push_back(fmt::format("\"{}\" ({}) and \"{}\" ({}) overlap by {:.0f}x{:.0f}",
+                                                      inks[a].text->GetText(), PathOf(inks[a].text->GetObject()),
+                                                      inks[b].text->GetText(), PathOf(inks[b].text->GetObject()), w, h));
+        }
+}
+
 // A card's title sits on its face: a content card's name, a category tile's label.
 void CheckCards(const std::vector<Object*>& roots, LookReport& report) {
     std::vector<std::pair<const Text*, Object*>> cards;
@@ -352,6 +386,7 @@ LookReport CheckLook(const std::vector<Object*>& roots) {
     Ui::ForceLayout();
     const std::vector<Item> items = Drawn(roots);
     CheckTexts(items, report);
+    CheckOverlaps(items, report);
     CheckCards(roots, report);
     CheckIcons(items, report);
     CheckCorners(items, report);

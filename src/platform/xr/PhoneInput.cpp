@@ -62,6 +62,7 @@ void PhoneInput::Reset() {
     _gyroEnabled = false;
     _yaw = _pitch = 0;
     _requested = ScreenOrientation::Portrait;
+    MuteSwitchDetector::Reset();
 }
 
 }  // namespace lv

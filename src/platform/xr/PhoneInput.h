@@ -57,12 +57,25 @@ private:
     static inline ScreenOrientation _requested = ScreenOrientation::Portrait;
 };
 
-// Reports whether the device's mute switch is on. A desktop has none: never muted.
+// Reports whether the device's mute switch is on. A desktop has none: its stand-in is off
+// unless set (a script's "call Mute on", tests).
 class MuteSwitchDetector {
 public:
-    static bool IsMuted() { return false; }
-    // Raised when the switch changes (never on the desktop).
+    static bool IsMuted() { return _muted; }
+    // Raised when the switch changes.
     static inline Event<bool> OnChanged;
+    static void SetMuted(bool muted) {
+        if (muted == _muted) return;
+        _muted = muted;
+        OnChanged.Invoke(muted);
+    }
+    static void Reset() {
+        _muted = false;
+        OnChanged.Clear();
+    }
+
+private:
+    static inline bool _muted = false;
 };
 
 }  // namespace lv

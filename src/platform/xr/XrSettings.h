@@ -18,14 +18,8 @@ public:
     static int SleepTimeout() { return _sleepTimeout; }
     static void SetSleepTimeout(int value) { _sleepTimeout = value; }
 
-    // Portrait, or turning with the device (a full-screen video on a phone).
-    enum class Orientation { Portrait, AutoRotation };
-    static Orientation orientation() { return _orientation; }
-    static void SetOrientation(Orientation o) { _orientation = o; }
-
 private:
     static inline int _sleepTimeout = -2;  // system setting
-    static inline Orientation _orientation = Orientation::Portrait;
 };
 
 }  // namespace lv
