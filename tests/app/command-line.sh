@@ -62,8 +62,16 @@ export DISPLAY=":$(head -n 1 "$TMP/display")"
 timeout 120 "$APP" "${COMMON[@]}" --form-factor phone --screenshot "$TMP/shot.png" >"$TMP/out" 2>&1 ||
   fail "--screenshot in a window: exit $? $(tail -n 5 "$TMP/out")"
 [ "$(head -c 8 "$TMP/shot.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "--screenshot: no PNG"
-# 540x960: the phone window's size, from the PNG header.
-[ "$(od -An -tx1 -j16 -N8 "$TMP/shot.png" | tr -d ' \n')" = 0000021c000003c0 ] || fail "--screenshot: not the window's size"
+# 480x1040: the phone window's default size (a 9:19.5 phone), from the PNG header.
+[ "$(od -An -tx1 -j16 -N8 "$TMP/shot.png" | tr -d ' \n')" = 000001e000000410 ] || fail "--screenshot: not the window's size"
+# --screen sets the phone's shape (a 4:3 tablet here, 600x800).
+timeout 120 "$APP" "${COMMON[@]}" --form-factor phone --screen 600x800 --screenshot "$TMP/shot.png" >"$TMP/out" 2>&1 ||
+  fail "--screen 600x800: exit $? $(tail -n 5 "$TMP/out")"
+[ "$(od -An -tx1 -j16 -N8 "$TMP/shot.png" | tr -d ' \n')" = 0000025800000320 ] || fail "--screen 600x800: not the window's size"
+for bad in 600 600x 0x800 60x800 600x90000 6a0x800; do
+  "$APP" "${COMMON[@]}" --form-factor phone --screen "$bad" --seconds 0.1 >"$TMP/out" 2>&1 && fail "--screen $bad was accepted"
+  grep -q "expected WxH" "$TMP/out" || fail "--screen $bad: no reason given: $(cat "$TMP/out")"
+done
 
 # The title: the brand's name, with --dev the frame rate once a second has passed.
 "$APP" "${COMMON[@]}" --brand serene --dev --seconds 30 >"$TMP/out" 2>&1 &
