@@ -10,6 +10,8 @@
 #include "layout/BreathGuideLayout.h"
 #include "platform/media/Microphone.h"
 #include "platform/ui/Image.h"
+#include "platform/xr/Input.h"
+#include "platform/xr/XrDevice.h"
 #include "shell/DefaultPopUp.h"
 
 namespace lv::test {
@@ -167,6 +169,35 @@ TEST_F(BreathGuideTest, AnArcEndsWhenTheBreathStaysAwayLongerThanTheLostTime) {
     RunUntilText("Breathe out");
     RunUntilText("Hold");
     EXPECT_EQ(Arcs("ExhaleArc").size(), 1u);
+}
+
+TEST_F(BreathGuideTest, HoldingSpaceInDevelopmentDrawsOneWholeArcPerPhase) {
+    // Silence on the microphone; only the key counts, and only in development.
+    Engine::AddPhaseHandler(FramePhase::Input, [] { Input::BeginFrame(); });
+    for (const bool development : {false, true}) {
+        SCOPED_TRACE(development);
+        XrDevice::SetDevelopment(development);
+        Show();
+        Input::SetKey(Key::Space, true);
+        Engine::Frame();
+        for (const char* name : {"InhaleArc", "ExhaleArc"}) {
+            RunUntilText(name[0] == 'I' ? "Breathe in" : "Breathe out");
+            RunUntilText("Hold");
+            const auto arcs = Arcs(name);
+            if (!development) {
+                EXPECT_TRUE(arcs.empty()) << name;
+                continue;
+            }
+            ASSERT_EQ(arcs.size(), 1u) << name;
+            const float start = name[0] == 'I' ? 0.f : 0.5f;
+            EXPECT_NEAR(StartOf(arcs[0]), start + 1.f / 72.f / 3.f * 0.5f, 1e-3f) << name;  // its first frame
+            EXPECT_NEAR(StartOf(arcs[0]) + arcs[0]->FillAmount(), start + 0.5f, 1e-4f) << name;
+        }
+        Input::SetKey(Key::Space, false);
+        Object::Destroy(guide->GetObject());
+        Engine::Frame();
+    }
+    XrDevice::SetDevelopment(false);
 }
 
 TEST_F(BreathGuideTest, WithoutAMicrophoneTheMessageShowsOnceAndTheGuideStillPaces) {
