@@ -147,7 +147,7 @@ int Shown(SceneConstructor* screen, Addresses& addresses) {
 
 // What one frame cost, in ms: the main thread's CPU time (what the goal is about; on this
 // shared machine other programs may take the core in the middle of a frame), and its wall
-// time less the headless clock's wait for the workers.
+// time, both less the headless clock's wait for the workers (which a device never makes).
 struct FrameCost {
     double cpu = 0, wall = 0;
 };
@@ -159,12 +159,13 @@ double ThreadCpuMs() {
 }
 
 FrameCost TimedFrame() {
-    const double waited = BusyGate::WaitedSeconds();
+    const double waited = BusyGate::WaitedSeconds(), waitedCpu = BusyGate::WaitedCpuSeconds();
     const double cpu0 = ThreadCpuMs();
     const auto t0 = std::chrono::steady_clock::now();
     Engine::Frame();
     const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    return {ThreadCpuMs() - cpu0, std::max(0.0, wall - (BusyGate::WaitedSeconds() - waited) * 1000.0)};
+    const double cpu = ThreadCpuMs() - cpu0 - (BusyGate::WaitedCpuSeconds() - waitedCpu) * 1000.0;
+    return {std::max(0.0, cpu), std::max(0.0, wall - (BusyGate::WaitedSeconds() - waited) * 1000.0)};
 }
 
 void BM_CatalogueGridFromDiskCache(benchmark::State& state) {

@@ -1,5 +1,7 @@
 #include "platform/engine/BusyGate.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <thread>
 #include <vector>
@@ -22,6 +24,7 @@ struct State {
     int nextId = 1;
     double limit = 30;
     double waited = 0;
+    double waitedCpu = 0;
 };
 // Never destroyed: sources held by static objects may leave after the others at exit.
 State& S() {
@@ -31,6 +34,12 @@ State& S() {
 
 // Longest single look-away: short enough that a finished worker is noticed at once.
 constexpr double kSlice = 0.0005;
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 double SecondsUntil(BusyGate::Clock::time_point t) {
     return std::chrono::duration<double>(t - BusyGate::Clock::now()).count();
@@ -61,13 +70,17 @@ BusyGate::Source& BusyGate::Source::operator=(Source&& other) noexcept {
 bool BusyGate::Wait(Clock::time_point deadline) {
     auto& s = S();
     Clock::time_point start{};
+    double cpuStart = 0;
     struct Account {
-        double& total;
+        State& s;
         const Clock::time_point& start;
+        const double& cpuStart;
         ~Account() {
-            if (start != Clock::time_point{}) total += std::chrono::duration<double>(Clock::now() - start).count();
+            if (start == Clock::time_point{}) return;
+            s.waited += std::chrono::duration<double>(Clock::now() - start).count();
+            s.waitedCpu += ThreadCpuSeconds() - cpuStart;
         }
-    } account{s.waited, start};
+    } account{s, start, cpuStart};
     for (;;) {
         // The first busy source gets the time; a wait step runs no app code, so the
         // list stays as it is meanwhile (the step is copied all the same).
@@ -78,7 +91,10 @@ bool BusyGate::Wait(Clock::time_point deadline) {
             else if (!e.stuck && !first) first = &e;
         }
         if (!first) return true;
-        if (start == Clock::time_point{}) start = Clock::now();
+        if (start == Clock::time_point{}) {
+            start = Clock::now();
+            cpuStart = ThreadCpuSeconds();
+        }
         const double left = SecondsUntil(deadline);
         if (left <= 0) {
             std::string names;
@@ -104,6 +120,7 @@ std::string BusyGate::BusyNames() {
 }
 
 double BusyGate::WaitedSeconds() { return S().waited; }
+double BusyGate::WaitedCpuSeconds() { return S().waitedCpu; }
 
 void BusyGate::SetLimit(double seconds) { S().limit = std::max(0.0, seconds); }
 double BusyGate::Limit() { return S().limit; }

@@ -45,6 +45,9 @@ public:
     static std::string BusyNames();
     // Wall-clock seconds spent waiting so far (benchmarks tell a frame's own cost from it).
     static double WaitedSeconds();
+    // The waiting thread's CPU seconds spent in those waits (looking and waking up costs a
+    // little; a frame's own CPU time is what is left).
+    static double WaitedCpuSeconds();
 
     // Wall-clock seconds a single frame waits at most (default 30).
     static void SetLimit(double seconds);

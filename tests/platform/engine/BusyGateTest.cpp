@@ -90,6 +90,22 @@ TEST_F(BusyGateTest, TheWaitStepDrivesTheWork) {
     EXPECT_EQ(steps, 3);
 }
 
+TEST_F(BusyGateTest, TheWaitsWallAndCpuTimeAreCountedForBenchmarks) {
+    // A wait step that keeps the thread working for its slice: the CPU it takes is the wait's.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+    BusyGate::Source source("spinning", [&] { return std::chrono::steady_clock::now() < end; }, [](double seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+    });
+    const double wall0 = BusyGate::WaitedSeconds(), cpu0 = BusyGate::WaitedCpuSeconds();
+    Engine::Frame();
+    const double wall = BusyGate::WaitedSeconds() - wall0, cpu = BusyGate::WaitedCpuSeconds() - cpu0;
+    EXPECT_GE(wall, 0.019);
+    EXPECT_GT(cpu, 0);
+    EXPECT_LE(cpu, wall + 1e-3) << "one thread's CPU time within the wall time it waited";
+}
+
 TEST_F(BusyGateTest, TheRealClockNeverWaits) {
     int looks = 0;
     BusyGate::Source source("never done", [&] { ++looks; return true; });
