@@ -291,8 +291,13 @@ Routine ImageDownloader::Load(ImagePtr image) {
         cached = true;
         source = CachePath(image->Url);
         if (!image->InDisk() && !image->Writing()) {
-            Routine fetch = Fetch(image);
-            co_await fetch;
+            // A file path that is neither there nor cached has nowhere else to come from.
+            if (image->Url.find("://") == std::string::npos) {
+                Log::Warning("image file not found: {}", EscapeIllegalUrlBytes(image->Url));
+            } else {
+                Routine fetch = Fetch(image);
+                co_await fetch;
+            }
         }
         // Another load of this address may be writing the file: wait for it, but not for
         // ever, and not once nobody writes any more.

@@ -12,6 +12,7 @@
 
 #include "data/Content.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
 #include "platform/fs/Paths.h"
@@ -408,6 +409,25 @@ TEST_F(ImageCacheTest, AspectRatioFollowsTheTexture) {
     EXPECT_FLOAT_EQ(fitter->AspectRatio(), 2.f);
     image->SetColor(Color(1, 1, 1, 0.5f));
     EXPECT_FLOAT_EQ(image->Color().a, 0.5f);
+}
+
+TEST_F(ImageCacheTest, AMissingFileIsNoImageAndNothingIsFetched) {
+    StartCache();
+    const std::string path = (Paths::StaticDataDir() / "Thumb" / "gone.jpg").string();
+    LogCapture log;
+    Answers answers;
+    ImageDownloader::RequestTexture(Object::Create("Card"), path, answers.Callback());
+    ASSERT_TRUE(Engine::RunUntil([&] { return answers.Count() == 1; }, 20));
+    EXPECT_FALSE(answers.textures[0]);
+    EXPECT_TRUE(log.Contains("image file not found"));
+    EXPECT_FALSE(log.Contains("fetch"));
+    // Under its name in the disk cache, the same path is found there.
+    fs::create_directories(ImageDownloader::CacheDir());
+    std::ofstream(ImageDownloader::CachePath(path), std::ios::binary) << png;
+    ImageDownloader::RequestTexture(Object::Create("Card"), path, answers.Callback());
+    ASSERT_TRUE(Engine::RunUntil([&] { return answers.Count() == 2; }, 20));
+    ASSERT_TRUE(answers.textures[1]);
+    EXPECT_EQ(answers.textures[1]->width, 40);
 }
 
 TEST_F(ImageCacheTest, ThumbnailOfAnItemComesFromItsPackagedFile) {
