@@ -101,6 +101,7 @@ void BuildRow(Object& root) {
     own(bar);
     bar->SetSiblingIndex(0);
     auto* fill = bar->AddComponent<Image>();
+    fill->type = ImageType::Filled;
     fill->fillMethod = FillMethod::Horizontal;
     fill->fillOrigin = FillOrigin::Bottom;  // a linear fill's start: the left
     fill->SetFillAmount(0);

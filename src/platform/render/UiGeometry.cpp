@@ -34,6 +34,35 @@ UiGeometry::Quad QuadOf(const LocalToCanvas& m, const Rect& r) {
     return q;
 }
 
+// The quad of a part of an element's rectangle `r`, its texture and element-local
+// coordinates those of that part (v grows downwards).
+UiGeometry::Quad QuadOfPart(const LocalToCanvas& m, const Rect& r, const Rect& part) {
+    UiGeometry::Quad q = QuadOf(m, part);
+    q.l0 = {(part.xMin() - r.x) / r.width, (part.yMin() - r.y) / r.height};
+    q.l1 = {(part.xMax() - r.x) / r.width, (part.yMax() - r.y) / r.height};
+    q.u0 = q.l0.x;
+    q.u1 = q.l1.x;
+    q.v0 = 1 - q.l1.y;
+    q.v1 = 1 - q.l0.y;
+    return q;
+}
+
+// What a linear fill keeps of `r`: the part from the origin edge (0: left / bottom, 1: right
+// / top).
+Rect LinearFillPart(const Rect& r, const Image& image) {
+    const float fill = image.FillAmount();
+    const bool fromFar = (static_cast<int>(image.fillOrigin) & 1) != 0;
+    Rect part = r;
+    if (image.fillMethod == FillMethod::Horizontal) {
+        part.width = r.width * fill;
+        if (fromFar) part.x = r.xMax() - part.width;
+    } else {
+        part.height = r.height * fill;
+        if (fromFar) part.y = r.yMax() - part.height;
+    }
+    return part;
+}
+
 Color Tinted(Color c, float alpha) {
     c.a *= alpha;
     return c;
@@ -289,18 +318,17 @@ void UiGeometry::AddImage(const Image& image, float alpha, const Clip& clip, Col
     if (r.width <= 0 || r.height <= 0) return;
     const float radius = std::clamp(image.cornerRadius, 0.f, std::min(r.width, r.height) / 2);
 
-    if (image.type == ImageType::Simple && (radius > 0 || image.outlineWidth > 0 || image.shadowSize > 0)) {
+    const bool linearFill = image.type == ImageType::Filled && image.fillMethod != FillMethod::Radial360;
+    if ((image.type == ImageType::Simple || linearFill) &&
+        (radius > 0 || image.outlineWidth > 0 || image.shadowSize > 0)) {
         // One quad for the shape and its shadow: it reaches the blur's end on every side,
-        // and the shader places the rounded rectangle (and the shadow under it) inside.
-        const float s = std::max(image.shadowSize, 0.f);
-        Quad q = QuadOf(m, Rect{r.x - s, r.y - s - s / 3, r.width + 2 * s, r.height + 2 * s + s / 3});
-        const float ex = s / r.width, eyBelow = (s + s / 3) / r.height, eyAbove = s / r.height;
-        q.l0 = {-ex, -eyBelow};
-        q.l1 = {1 + ex, 1 + eyAbove};
-        q.u0 = -ex;
-        q.u1 = 1 + ex;
-        q.v0 = -eyAbove;  // v grows downwards
-        q.v1 = 1 + eyBelow;
+        // and the shader places the rounded rectangle (and the shadow under it) inside. A
+        // linear fill draws the part it keeps of the whole shape (a progress bar keeps its
+        // rounded ends) and casts no shadow.
+        if (linearFill && image.FillAmount() <= 0) return;
+        const Rect part = linearFill ? LinearFillPart(r, image) : r;
+        const float s = linearFill ? 0.f : std::max(image.shadowSize, 0.f);
+        const Quad q = QuadOfPart(m, r, Rect{part.x - s, part.y - s - s / 3, part.width + 2 * s, part.height + 2 * s + s / 3});
         Params p;
         p.p1 = image.outlineWidth;
         p.p2 = s;
@@ -329,23 +357,7 @@ void UiGeometry::AddImage(const Image& image, float alpha, const Clip& clip, Col
             Push(QuadOf(m, r), col, clip, QuadMode::Radial, tex, false, p);
             return;
         }
-        // Linear fills keep the part from the origin edge (0: left / bottom, 1: right / top).
-        const bool fromFar = (static_cast<int>(image.fillOrigin) & 1) != 0;
-        Rect part = r;
-        Quad q;
-        if (image.fillMethod == FillMethod::Horizontal) {
-            part.width = r.width * fill;
-            if (fromFar) part.x = r.xMax() - part.width;
-            q = QuadOf(m, part);
-            q.u0 = fromFar ? 1 - fill : 0;
-            q.u1 = fromFar ? 1 : fill;
-        } else {
-            part.height = r.height * fill;
-            if (fromFar) part.y = r.yMax() - part.height;
-            q = QuadOf(m, part);
-            q.v0 = fromFar ? 0 : 1 - fill;
-            q.v1 = fromFar ? fill : 1;
-        }
+        Quad q = QuadOfPart(m, r, LinearFillPart(r, image));
         Push(q, col, clip, QuadMode::Textured, tex, false);
         return;
     }

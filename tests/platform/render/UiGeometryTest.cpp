@@ -100,3 +100,42 @@ TEST_F(UiGeometryTest, EachQuadGetsTheLeastProgramItNeeds) {
     g.AddCanvas(canvas, FontAtlas::Shared());
     EXPECT_EQ(DrawOf(g, Color(0.5f, 0.5f, 0.5f)), -1);
 }
+
+TEST_F(UiGeometryTest, ARoundedLinearFillDrawsThePartItKeepsOfTheWholeShape) {
+    Canvas* canvas = ScreenCanvas();
+    Image* bar = Solid(canvas->GetObject(), "Progress", {100, 0, 400, 80}, kRed);
+    bar->cornerRadius = 20;
+    bar->shadowSize = 10;  // a part of a fill casts none
+    bar->type = ImageType::Filled;
+    bar->fillMethod = FillMethod::Horizontal;
+    UiGeometry g;
+    struct Case {
+        float fill;
+        FillOrigin origin;
+        float x0, x1, l0, l1;  // canvas x and element-local u of the quad's ends
+    };
+    const Case cases[] = {
+        {0.25f, FillOrigin::Bottom, 100, 200, 0, 0.25f},  // from the left
+        {0.25f, FillOrigin::Right, 400, 500, 0.75f, 1},   // from the right
+        {1, FillOrigin::Bottom, 100, 500, 0, 1},
+    };
+    for (const Case& c : cases) {
+        bar->SetFillAmount(c.fill);
+        bar->fillOrigin = c.origin;
+        g.Clear();
+        g.AddCanvas(canvas, FontAtlas::Shared());
+        ASSERT_EQ(g.QuadCount(), 1u) << c.fill;
+        const auto& v = g.Vertices();
+        EXPECT_EQ(g.Draws()[0].program, ui_program::kShape) << "rounded like the whole bar";
+        EXPECT_FLOAT_EQ(v[0].x, c.x0);
+        EXPECT_FLOAT_EQ(v[2].x, c.x1);
+        EXPECT_FLOAT_EQ(v[0].y, 0) << "no shadow below";
+        EXPECT_FLOAT_EQ(v[0].lu, c.l0);
+        EXPECT_FLOAT_EQ(v[2].lu, c.l1);
+        EXPECT_FLOAT_EQ(v[0].w, 400) << "the shape is the whole bar's";
+    }
+    bar->SetFillAmount(0);
+    g.Clear();
+    g.AddCanvas(canvas, FontAtlas::Shared());
+    EXPECT_EQ(g.QuadCount(), 0u) << "nothing of an empty fill";
+}
