@@ -40,7 +40,8 @@ def main(paths):
         look = ms(results["BM_RenderMainMenuFrame"])
         flat = results.get("BM_RenderMainMenuFrameFlat")
         print(f"renderer frame, main-menu-sized UI at 1280x720 on Mesa's software renderer (200 rounded, shadowed "
-              f"cards): {look:.1f} ms" + (f"; the same cards flat: {ms(flat):.1f} ms = {look / ms(flat):.2f} x" if flat else ""))
+              f"cards): {look:.1f} ms" + (f"; the same cards flat: {ms(flat):.1f} ms = {look / ms(flat):.2f} x" if flat else "") +
+              " (goal: within 10 % of the flat cards on the renderer before rounded corners, 12.4 ms on the build machine)")
     line("BM_FireStageFrame", lambda b: (
         f"fire pit stage, fire at full intensity ({b.get('particles', 0):.0f} particles in 4 emitters, its light): "
         f"app frame {1000 * ms(b):.1f} us on one core, renderer apart (goal <= 1 ms)"))
