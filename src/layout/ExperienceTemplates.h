@@ -10,6 +10,7 @@ struct InteractiveTemplate;
 InteractiveTemplate HotAirBallonTemplate();
 InteractiveTemplate BreathExerciseTemplate();
 InteractiveTemplate FirePitTemplate();
+InteractiveTemplate SpaceTemplate();
 
 // Every experience template, in the loader's order.
 std::vector<InteractiveTemplate> ExperienceTemplates();

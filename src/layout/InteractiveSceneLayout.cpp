@@ -71,7 +71,7 @@ void AddHighlightSounds(VideoControl* panel) {
 }  // namespace
 
 std::vector<InteractiveTemplate> ExperienceTemplates() {
-    return {HotAirBallonTemplate(), BreathExerciseTemplate(), FireCeremonyWalkTemplate(), FirePitTemplate()};
+    return {HotAirBallonTemplate(), BreathExerciseTemplate(), FireCeremonyWalkTemplate(), FirePitTemplate(), SpaceTemplate()};
 }
 
 void BuildInteractiveScene() {
