@@ -8,6 +8,7 @@
   fire-crackle   a few seconds of crackling fire (loops)
   forest-birds   birdsong chirps over a breath of wind
   twig-snap      one dry snap
+  page-flutter   a page of paper lifted and carried off (a soft rustle, about 0.8 s)
 
   make-sounds.py NAME OUT.wav
 """
@@ -106,6 +107,18 @@ def snap(rng):
     return [rng.uniform(-1, 1) * 0.8 * math.exp(-k / 140.0) for k in range(int(0.2 * RATE))]
 
 
+def flutter(rng):
+    # Noise smoothed a little (paper is soft, not hiss), in a few quick flaps that fade.
+    out, last = [], 0.0
+    n = int(0.8 * RATE)
+    for k in range(n):
+        t = k / RATE
+        last = 0.6 * last + 0.4 * rng.uniform(-1, 1)
+        flap = 0.5 + 0.5 * math.sin(2 * math.pi * 9 * t) ** 2
+        out.append(0.45 * last * flap * envelope(t, 0.8, 0.15))
+    return out
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
@@ -120,6 +133,7 @@ def main():
         "fire-crackle": lambda: crackle(rng),
         "forest-birds": lambda: birds(rng),
         "twig-snap": lambda: snap(rng),
+        "page-flutter": lambda: flutter(rng),
     }
     if name not in makers:
         sys.exit("unknown sound " + name)

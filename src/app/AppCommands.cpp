@@ -8,6 +8,7 @@
 
 #include "app/ScriptRunner.h"
 #include "experiences/InteractiveCommands.h"
+#include "experiences/SpeechCommands.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
@@ -117,6 +118,9 @@ void RegisterAppCommands() {
     ScriptCommands::Register("Interactive.ExpectChapter", InteractiveCommands::ExpectChapter);
     ScriptCommands::Register("Interactive.ExpectMedia", InteractiveCommands::ExpectMedia);
     ScriptCommands::Register("Walk.ExpectVoiceover", InteractiveCommands::ExpectVoiceover);
+    ScriptCommands::Register("Interactive.ExpectAwaitingClick", SpeechCommands::ExpectAwaitingClick);
+    ScriptCommands::Register("Speech.ExpectRecording", SpeechCommands::ExpectRecording);
+    ScriptCommands::Register("Interactive.Click", SpeechCommands::Click);
     ScriptCommands::Register("LoadScene", [](const std::vector<std::string>& args) -> std::string {
         Scenes scene;
         if (args.size() != 1 || !ParseScene(args[0], scene)) return "expected start, main, video or interactive";

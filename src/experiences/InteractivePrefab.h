@@ -60,6 +60,8 @@ public:
     void ListenToClick(std::function<void()> callback);
     // The next recognised phrase runs `callback` once with the most likely phrase.
     void ListenToSpeech(std::function<void(const std::string&)> callback);
+    // Whether a click is awaited (a step waits for the user).
+    bool IsListeningToClick() const { return !_clickKeys.empty(); }
 
     // The music under the whole experience: channel 1 at gain 0.2, looping, the track
     // chosen with the item. Channel 0's end action is kept.
