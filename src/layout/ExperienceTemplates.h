@@ -11,6 +11,7 @@ InteractiveTemplate HotAirBallonTemplate();
 InteractiveTemplate BreathExerciseTemplate();
 InteractiveTemplate FirePitTemplate();
 InteractiveTemplate SpaceTemplate();
+InteractiveTemplate InnerStrengthTemplate();
 
 // Every experience template, in the loader's order.
 std::vector<InteractiveTemplate> ExperienceTemplates();

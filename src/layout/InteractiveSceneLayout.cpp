@@ -71,7 +71,7 @@ void AddHighlightSounds(VideoControl* panel) {
 }  // namespace
 
 std::vector<InteractiveTemplate> ExperienceTemplates() {
-    return {HotAirBallonTemplate(), BreathExerciseTemplate(), FireCeremonyWalkTemplate(), FirePitTemplate(), SpaceTemplate()};
+    return {HotAirBallonTemplate(), BreathExerciseTemplate(), FireCeremonyWalkTemplate(), FirePitTemplate(), SpaceTemplate(), InnerStrengthTemplate()};
 }
 
 void BuildInteractiveScene() {
