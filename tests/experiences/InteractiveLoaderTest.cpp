@@ -2,6 +2,7 @@
 // with or without music, chapters and their timelines, one-shot click and speech listeners,
 // the control panel's pause and chapter buttons, and the faults that end an experience.
 #include "ExperienceFixture.h"
+#include "experiences/BreathExercise.h"
 #include "experiences/HotAirBallon.h"
 #include "platform/media/Microphone.h"
 #include "experiences/SpeechRecognition.h"
@@ -212,6 +213,22 @@ TEST_F(InteractiveLoaderTest, AnItemMissingWhatItsExperienceNeedsSaysSoAndBackLe
         Engine::Frame();
         EXPECT_EQ(Scene(), "main");
     }
+}
+
+TEST_F(InteractiveLoaderTest, TheBreathingExerciseReturnsToTheMenuAfterItsCycles) {
+    templates = {BreathExerciseTemplate()};
+    BootInteractive();
+    Start("breath");
+    auto* exercise = dynamic_cast<BreathExercise*>(Experience());
+    ASSERT_NE(exercise, nullptr);
+    exercise->_cycles = 2;
+    const double started = Time::Now();
+    ASSERT_TRUE(Engine::RunUntil([] { return Scene() == "main"; }, 60));
+    // Two cycles of 8 s, then the menu: the microphone is off and the menu's video no loop.
+    EXPECT_NEAR(Time::Now() - started, 16, 0.5);
+    EXPECT_FALSE(Microphone::IsRecording());
+    ASSERT_TRUE(Engine::RunUntil([&] { return FileOf(Video().EventPlayer()) == "MainMenu" && Playing(Video().EventPlayer()); }));
+    EXPECT_FALSE(Video().EventPlayer().IsLooping());
 }
 
 TEST_F(InteractiveLoaderTest, LeavingMidChapterStopsEveryTimelineSoundAndTheMicrophone) {
