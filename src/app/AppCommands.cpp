@@ -13,6 +13,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/PointerGesture.h"
 #include "platform/ui/Ui.h"
 #include "platform/xr/Input.h"
 #include "platform/xr/PhoneInput.h"
@@ -112,6 +113,31 @@ void RegisterAppCommands() {
     ScriptCommands::Register("Mute", [](const std::vector<std::string>& args) -> std::string {
         if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) return "expected on or off";
         MuteSwitchDetector::SetMuted(args[0] == "on");
+        return {};
+    });
+    // call Drag FROM TO [STEPS]: presses on FROM's middle, moves to TO's middle over STEPS
+    // frames (12 by default) and lets go there, as a finger or the headset's pointer would.
+    ScriptCommands::Register("Drag", [](const std::vector<std::string>& args) -> std::string {
+        if (args.size() != 2 && args.size() != 3) return "expected two object paths and maybe a number of steps";
+        int steps = 12;
+        if (args.size() == 3) {
+            auto r = std::from_chars(args[2].data(), args[2].data() + args[2].size(), steps);
+            if (r.ec != std::errc() || r.ptr != args[2].data() + args[2].size() || steps < 1) return "expected a number of steps";
+        }
+        Object* from = SceneManager::FindObject(args[0]);
+        Object* to = SceneManager::FindObject(args[1]);
+        if (!from || !to) return "no object " + (from ? args[1] : args[0]);
+        PointerGesture gesture;
+        if (!gesture.Press(from)) return args[0] + " is not on the screen";
+        Engine::Frame();
+        const Handle<Object> target(to);
+        for (int i = 1; i <= steps; ++i) {
+            if (!target || !gesture.MoveToward(target.Get(), static_cast<float>(i) / static_cast<float>(steps)))
+                return args[1] + " went away during the drag";
+            Engine::Frame();
+        }
+        gesture.Release();
+        Engine::Frame();
         return {};
     });
     ScriptCommands::Register("Interactive.Play", InteractiveCommands::Play);

@@ -262,6 +262,8 @@ void Auth::LogOut() {
     _sessionUser.clear();
     _refreshToken.clear();
     ProtectedStorage::Erase(UserKey);
+    // The next user (or guest) reads their own playlist.
+    Database::ForgetPlaylist();
 }
 
 void Auth::ResetForTests() {

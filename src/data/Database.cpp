@@ -414,26 +414,46 @@ Database::Playlist Database::PlaylistOf(const Experiences& experiences, const st
     return list;
 }
 
+namespace {
+// Who a playlist belongs to: the signed-in user, or the guest of this device.
+std::string PlaylistOwner() { return Auth::User ? "user:" + Auth::User->localId.value_or("") : "guest"; }
+}  // namespace
+
+Database::Playlist* Database::CachedPlaylist() {
+    if (_playlist && _playlistOwner != PlaylistOwner()) ForgetPlaylist();
+    return _playlist ? &*_playlist : nullptr;
+}
+
+void Database::ForgetPlaylist() {
+    _playlist.reset();
+    _playlistOwner.clear();
+}
+
 void Database::GetPlaylist(std::function<void(const Playlist&)> callback) {
-    if (_playlist) {
-        if (callback) callback(*_playlist);
+    if (const Playlist* cached = CachedPlaylist()) {
+        if (callback) callback(*cached);
         return;
     }
     GetExperiences([callback = std::move(callback)](const Experiences& experiences) {
-        Playlist list;
-        if (Auth::User) {
-            if (Auth::User->AudioPlaylist) list = PlaylistOf(experiences, *Auth::User->AudioPlaylist);
-        } else if (Settings::HasKey(PlaylistKey)) {
-            auto ids = json::Read<std::vector<std::string>>(Settings::GetString(PlaylistKey));
-            if (ids) list = PlaylistOf(experiences, *ids);
+        // Another caller's answer (or a change) may have come first.
+        if (!CachedPlaylist()) {
+            Playlist list;
+            if (Auth::User) {
+                if (Auth::User->AudioPlaylist) list = PlaylistOf(experiences, *Auth::User->AudioPlaylist);
+            } else if (Settings::HasKey(PlaylistKey)) {
+                auto ids = json::Read<std::vector<std::string>>(Settings::GetString(PlaylistKey));
+                if (ids) list = PlaylistOf(experiences, *ids);
+            }
+            _playlist = std::move(list);
+            _playlistOwner = PlaylistOwner();
         }
-        _playlist = std::move(list);
         if (callback) callback(*_playlist);
     });
 }
 
 void Database::SetPlaylist(Playlist list) {
     _playlist = std::move(list);
+    _playlistOwner = PlaylistOwner();
     const std::string ids = IdsJson(*_playlist);
     if (Auth::User) {
         std::vector<std::string> idList;
@@ -505,7 +525,7 @@ void Database::CheckInternet(std::function<void(bool)> callback) {
 void Database::ResetForTests() {
     _experiences.reset();
     _experiencesCallback.clear();
-    _playlist.reset();
+    ForgetPlaylist();
     g_fallbackHost.Reset();
 }
 

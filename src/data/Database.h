@@ -59,6 +59,12 @@ public:
     // Keeps `list` and stores its Ids: in the signed-in user's record, or in "PlaylistKey"
     // for a guest. The cloud write is not awaited.
     static void SetPlaylist(Playlist list);
+    // The list GetPlaylist answers with (the same object, to change in place), or null until
+    // it has been read. It belongs to whoever was signed in when it was read or set: once
+    // somebody else is (or nobody), it is forgotten and read again for them.
+    static Playlist* CachedPlaylist();
+    // Forgets the playlist kept in memory (signing out).
+    static void ForgetPlaylist();
 
     // Device records under the signed-in user's "activeDevices". Each does nothing when no
     // user with a localId is signed in or the device id is empty.
@@ -107,6 +113,7 @@ private:
     static inline std::shared_ptr<const FbDatabase::Experiences> _experiences;
     static inline std::vector<ExperiencesCallback> _experiencesCallback;
     static inline std::optional<Playlist> _playlist;
+    static inline std::string _playlistOwner;  // whose _playlist is (see PlaylistOwner)
     static inline const ResetRegistry::Entry _reset{&ResetForTests};
 };
 

@@ -1,5 +1,6 @@
 #include "layout/BootScene.h"
 
+#include "audio/PlaylistManager.h"
 #include "contentserver/CSClient.h"
 #include "layout/BrandAndPopUps.h"
 #include "layout/InterfaceSoundsLayout.h"
@@ -31,6 +32,7 @@ void BuildBootScene() {
     app->AddComponent<CSClient>();
     BuildPlaybackServices(app);
     BuildInterfaceSounds(app);
+    app->AddComponent<PlaylistManager>();
 
     Object::Create("Bootstrap")->AddComponent<LoadScene>();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "layout/CatalogueTemplates.h"
+#include "layout/MainSceneLayout.h"
 #include "layout/Widgets.h"
 #include "menus/CategoryPicker.h"
 #include "platform/engine/Object.h"
@@ -31,14 +32,6 @@ namespace lv {
 
 namespace {
 using namespace widgets;
-
-// Below the panel's title (as the titled panels of the main scene lay it out).
-float ContentTop() {
-    const Sizes& m = Metrics();
-    const float title = FontSize(Style::Display) * 1.5f;
-    if (BrandManager::IsVR()) return m.pad + title + m.gap;
-    return m.pad / 2 + m.control + m.gap + title + m.gap;
-}
 
 // A vertical scroll view whose rows take its whole width, each at its preferred height.
 Object* ListScroller(Object* parent, const std::string& name, float spacing) {
@@ -89,7 +82,7 @@ CategoryPicker* Categories(Object* parent) {
 DownloadManager* BuildDownloadsScreen(Object* panel) {
     const Sizes& m = Metrics();
     const bool vr = BrandManager::IsVR();
-    const float top = ContentTop(), pad = m.pad;
+    const float top = PanelContentTop(), pad = m.pad;
     auto* screen = panel->AddComponent<DownloadManager>();
     screen->rowTemplate = Template::Find(kDownloadableItemTemplate);
     screen->syncPopupTemplate = Template::Find(kCSSyncPopupTemplate);

@@ -3,7 +3,9 @@
 #include <string>
 #include <tuple>
 
+#include "audio/BottomPlayerController.h"
 #include "input/BackController.h"
+#include "layout/AudioAreaLayout.h"
 #include "layout/CatalogueTemplates.h"
 #include "layout/BrandHeader.h"
 #include "layout/DownloadsLayout.h"
@@ -176,6 +178,13 @@ SceneResult* BuildSummary(Object* parent, bool vr, bool interactive) {
 
 }  // namespace
 
+float PanelContentTop() {
+    const Sizes& m = Metrics();
+    const float title = FontSize(Style::Display) * 1.5f;
+    if (BrandManager::IsVR()) return m.pad + title + m.gap;
+    return m.pad / 2 + m.control + m.gap + title + m.gap;
+}
+
 // --- The tag panel and the category picker ---
 
 // The filter list: an opaque panel with its title and the Done button, the "All" switch, and
@@ -320,6 +329,18 @@ LeftPanel* BuildSidePanel() {
     return panel;
 }
 
+// Under the menu, turned a little towards the viewer.
+BottomPlayerController* BuildHeadsetMiniPlayer(AudioPlayerController* player) {
+    Canvas* canvas = Ui::CreateCanvas("MiniPlayer", RenderMode::WorldSpace);
+    Object* root = canvas->GetObject();
+    Ui::RectOf(root)->SetSizeDelta({900, 120});
+    root->localPosition = {0, -1.2f, 2.42f};
+    root->localRotation = Quat::Euler(12, 0, 0);
+    root->localScale = {0.002f, 0.002f, 0.002f};
+    DimBehindPopUps(root);
+    return BuildMiniPlayer(root, player, true);
+}
+
 void BuildHeadsetMenu() {
     const Sizes& m = Metrics();
     LeftPanel* side = BuildSidePanel();
@@ -383,6 +404,14 @@ void BuildHeadsetMenu() {
             if (TabController* t = tabs.Get()) t->ChangeToTab(tutorialTab);
         });
     }
+    // The music tab has a navigation state of its own; while music plays elsewhere in the
+    // menu, a mini player under it shows the track (and opens the tab).
+    root->AddComponent<mobileStates>();
+    const AudioArea music = BuildAudioArea(audio, nullptr, tabController);
+    BottomPlayerController* mini = BuildHeadsetMiniPlayer(music.player);
+    mini->hiddenWith = audio;
+    Toggle* audioTab = toggles[3];
+    mini->mainButton->onClick.AddListener([audioTab] { audioTab->SetIsOn(true); });
 
     auto* start = home->AddComponent<MainStart>();
     start->_leftPanel = side;
@@ -435,12 +464,14 @@ void BuildMuteNotice(Object* root) {
 }
 
 // A titled panel with a back button that moves the navigation one level back.
-Object* PhonePanel(Object* parent, const std::string& name, const std::string& title, Icon icon) {
+// `navigationBack` false: the panel's screen runs its back button itself.
+Object* PhonePanel(Object* parent, const std::string& name, const std::string& title, Icon icon,
+                   bool navigationBack = true) {
     Object* panel = Group(parent, name);
     const Sizes& m = Metrics();
     Button* back = MakeButton(panel, "BackButton", "Back", Icon::Back, Kind::Ghost);
     Place(back, {0, 1}, {0, 1}, {m.pad / 2, -m.pad / 2 - m.control, m.pad / 2 + m.buttonWidth * 0.75f, -m.pad / 2});
-    back->GetObject()->AddComponent<mobileBackController>();
+    if (navigationBack) back->GetObject()->AddComponent<mobileBackController>();
     const float top = m.pad / 2 + m.control + m.gap, h = FontSize(Style::Display) * 1.5f;
     Text* text = Label(panel, "Title", title, Style::Display, TextAnchor::MiddleLeft);
     Place(text, {0, 1}, {1, 1}, {m.pad + m.iconLarge + Space(2), -top - h, -m.pad, -top});
@@ -481,7 +512,9 @@ void BuildPhoneMenu() {
     flow->experienceSelector = home;
     flow->scenic = scenic;
     flow->interactive = interactive;
-    flow->audioArea = PhonePanel(panels, "Audio", "Music", Icon::Music);
+    flow->audioArea = PhonePanel(panels, "Audio", "Music", Icon::Music, false);
+    const AudioArea music =
+        BuildAudioArea(flow->audioArea.Get(), flow->audioArea->Find("BackButton")->GetComponent<Button>(), nullptr);
     flow->downloads = PhonePanel(panels, "Downloads", "Downloads", Icon::Download);
     BuildDownloadsScreen(flow->downloads.Get());
     flow->tutorial = PhonePanel(panels, "Tutorial", "Tutorial", Icon::School);
@@ -543,6 +576,17 @@ void BuildPhoneMenu() {
     bar->playlistButton = barButton("PlaylistButton", "Playlist", Icon::QueueMusic, &bar->playlistGroup);
     bar->nowPlayingButton = barButton("NowPlayingButton", "Playing", Icon::PlaylistPlay, &bar->nowPlayingGroup);
     bar->settingsButton = barButton("SettingsButton", "Account", Icon::Account, nullptr);
+
+    // While music plays outside the music area, the mini player sits on the bottom bar and
+    // the panels make room for it.
+    const float miniHeight = 184;
+    Object* miniRoot = Group(root, "MiniPlayer", {0, 0}, {1, 0}, {m.gap / 2, barHeight + Space(1), -m.gap / 2, barHeight + miniHeight - Space(1)});
+    BottomPlayerController* mini = BuildMiniPlayer(miniRoot, music.player, true);
+    mini->hiddenWith = flow->audioArea;
+    mini->dock = Ui::RectOf(panels);
+    mini->dockBottom = barHeight;
+    mini->dockRaised = barHeight + miniHeight;
+    // Over everything of the menu, the mini player too.
     BuildMuteNotice(root);
 }
 
@@ -556,6 +600,7 @@ void BuildMainScene() {
     RegisterDownloadableItemTemplate();
     RegisterCSSyncPopupTemplate();
     RegisterLayingDownPopupTemplate();
+    RegisterPlaylistTrackTemplate();
     BuildBackController(nullptr);
     if (BrandManager::IsVR())
         BuildHeadsetMenu();

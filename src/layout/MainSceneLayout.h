@@ -24,6 +24,10 @@ inline constexpr const char* kSelectedItemTemplate = "SelectedItem";
 
 void BuildMainScene();
 
+// Where a titled panel's content starts below its top edge (under its title, and on a phone
+// its back button).
+float PanelContentTop();
+
 // A catalogue screen on `panel` (which it fills): status line, back and filter buttons, the
 // item grid, the category picker, the tag panel and the summary. `side` may be null.
 // Needs the templates registered (RegisterContentItemTemplates and the filter templates).

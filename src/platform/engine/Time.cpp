@@ -7,6 +7,13 @@ namespace lv {
 
 namespace {
 const auto g_start = std::chrono::steady_clock::now();
+// Where app time 0 sits on the system clock in simulated runs.
+std::chrono::system_clock::time_point g_epoch = std::chrono::system_clock::now();
+}  // namespace
+
+std::chrono::system_clock::time_point Time::WallNow() {
+    if (!_simulated) return std::chrono::system_clock::now();
+    return g_epoch + std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(_now));
 }
 
 double Time::RealtimeSinceStartup() {
@@ -37,6 +44,7 @@ void Time::BeginFrame() {
 }
 
 void Time::Reset() {
+    g_epoch = std::chrono::system_clock::now();
     _delta = 0;
     _now = 0;
     _frame = 0;

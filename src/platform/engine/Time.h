@@ -1,6 +1,7 @@
 #pragma once
 // One clock for frame time and app time: real in the desktop runtime, a fixed simulated
 // step in tests and headless runs.
+#include <chrono>
 #include <cstdint>
 
 namespace lv {
@@ -15,6 +16,10 @@ public:
     static uint64_t FrameCount() { return _frame; }
     // Wall-clock seconds since start (real even when simulated).
     static double RealtimeSinceStartup();
+    // The date and time now: the system clock in real runs; on the simulated clock the
+    // system time of the last reset plus app time, so that what is due at a time of day (a
+    // timed session's end) comes due on it.
+    static std::chrono::system_clock::time_point WallNow();
 
     static void UseSimulated(float step);
     static void UseReal();

@@ -54,6 +54,7 @@ namespace lv {
     X(QueueMusic, 0xe03d)             \
     X(PlaylistAdd, 0xe03b)            \
     X(PlaylistPlay, 0xe05f)           \
+    X(DragHandle, 0xe25d)             \
     X(Headphones, 0xf01f)             \
     X(Voice, 0xe91f)                  \
     X(Home, 0xe88a)                   \
