@@ -1,5 +1,6 @@
 #include "app/AppCommands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <iostream>
@@ -139,6 +140,20 @@ void RegisterAppCommands() {
         gesture.Release();
         Engine::Frame();
         return {};
+    });
+    // call ExpectChildren PATH NAME...: the active children of PATH are these, in this order
+    // (the rows of a list after a drag, say).
+    ScriptCommands::Register("ExpectChildren", [](const std::vector<std::string>& args) -> std::string {
+        if (args.empty()) return "expected a path and the names of its children";
+        Object* parent = SceneManager::FindObject(args[0]);
+        if (!parent) return "no object " + args[0];
+        std::vector<std::string> names;
+        for (Object* child : parent->Children())
+            if (child->ActiveSelf() && !child->IsDestroyPending()) names.push_back(child->Name());
+        if (std::equal(names.begin(), names.end(), args.begin() + 1, args.end())) return {};
+        std::string actual;
+        for (const std::string& n : names) actual += (actual.empty() ? "" : " ") + n;
+        return "the children of " + args[0] + " are: " + actual;
     });
     ScriptCommands::Register("Interactive.Play", InteractiveCommands::Play);
     ScriptCommands::Register("Interactive.ExpectChapter", InteractiveCommands::ExpectChapter);

@@ -26,7 +26,11 @@ void BottomPlayerController::Awake() {
     auto on = [](const Handle<Button>& b, std::function<void()> fn) {
         if (Button* button = b.Get()) button->onClick.AddListener(std::move(fn));
     };
-    on(mainButton, [] { Enter(mbStates::audioPlayer); });
+    on(mainButton, [self] {
+        // From another menu: the music area comes up first, then its player.
+        if (self && self->hiddenWith && !self->hiddenWith->ActiveInHierarchy()) Enter(mbStates::playlist);
+        Enter(mbStates::audioPlayer);
+    });
     on(addTrackButton, [] { Enter(mbStates::audioOnly); });
     on(playButton, [] { if (PlaylistManager* m = PlaylistManager::Instance.Get()) m->PlayPause(true); });
     on(pauseButton, [] { if (PlaylistManager* m = PlaylistManager::Instance.Get()) m->PlayPause(false); });

@@ -254,7 +254,7 @@ AudioPlayerController* BuildPlayer(Object* content, bool vr) {
     if (vr) {
         Object* frame = Group(root, "Art", {0, 0.5f}, {0, 0.5f}, {0, -art / 2, art, art / 2});
         player->thumbnail = Art(frame);
-        controls = Group(root, "Controls Column", {0, 0}, {1, 1}, {art + m.pad, 0, 0, 0});
+        controls = Group(root, "Details", {0, 0}, {1, 1}, {art + m.pad, 0, 0, 0});
     }
     auto* column = Arrange(controls, true, m.gap / 2);
     column->SetChildAlignment(vr ? TextAnchor::MiddleCenter : TextAnchor::UpperCenter);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs an automation script on the headless app against a fresh lumivale-devcloud on
 # 127.0.0.1: a temporary data folder, one account (e2e@example.com, or $LV_E2E_EMAIL) with its
-# user record in the brand's project, and build settings that point the app at the stand-in.
+# user record in the brand's project, a second one (e2e-other@example.com) for the scripts that
+# sign in as somebody else, and build settings that point the app at the stand-in.
 #   with-devcloud.sh [--down] DEVCLOUD APP SOURCE_DIR SCRIPT [APP ARGS...]
 # --down stops the stand-in before the app starts, so every request is refused.
 set -euo pipefail
@@ -32,6 +33,12 @@ umask 077
 printf 'e2e-password-1\n' >"$TMP/password"
 "$DEVCLOUD" add-user --data "$TMP/cloud" --email "${LV_E2E_EMAIL:-e2e@example.com}" --password-file "$TMP/password" \
   --display-name "E2E" --project "$PROJECT" >/dev/null
+# A second account, for the scripts that sign out and in as somebody else.
+if [ "${LV_E2E_EMAIL:-}" != e2e-other@example.com ]; then
+  printf 'e2e-password-2\n' >"$TMP/password2"
+  "$DEVCLOUD" add-user --data "$TMP/cloud" --email e2e-other@example.com --password-file "$TMP/password2" \
+    --display-name "Other" --project "$PROJECT" >/dev/null
+fi
 
 # The stand-in on a port the system chooses; its first line names the address.
 mkfifo "$TMP/out"
