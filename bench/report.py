@@ -74,7 +74,10 @@ def main(paths):
     line("BM_KeyboardKeyFrame", lambda b: (
         f"on-screen keyboard, a frame that types a key with suggestions from {b.get('words', 0):,.0f} words: "
         f"{ms(b):.3f} ms (goal <= 0.5 ms)"))
-    shown = {"BM_KeyboardKeyFrame", "BM_EngineFrame", "BM_UiRaycastAndLayout", "BM_RenderMainMenuFrame", "BM_RenderMainMenuFrameFlat", "BM_CatalogueLoad",
+    line("BM_PlaylistDragFrame", lambda b: (
+        f"playlist screen, a row dragged over {b.get('rows', 0):.0f} tracks (phone): app frame {ms(b):.3f} ms on one "
+        f"core, drawing apart (goal <= 1 ms)"))
+    shown = {"BM_PlaylistDragFrame", "BM_KeyboardKeyFrame", "BM_EngineFrame", "BM_UiRaycastAndLayout", "BM_RenderMainMenuFrame", "BM_RenderMainMenuFrameFlat", "BM_CatalogueLoad",
              "BM_CataloguePlainParse", "BM_CatalogueGridFromDiskCache", "BM_FireStageFrame", "BM_RenderFireStageFrame"}
     for extra in sorted(set(results) - shown):
         b = results[extra]

@@ -116,8 +116,9 @@ void RegisterAppCommands() {
         MuteSwitchDetector::SetMuted(args[0] == "on");
         return {};
     });
-    // call Drag FROM TO [STEPS]: presses on FROM's middle, moves to TO's middle over STEPS
-    // frames (12 by default) and lets go there, as a finger or the headset's pointer would.
+    // call Drag FROM TO [STEPS]: presses on FROM's middle, moves to where TO's middle was then
+    // over STEPS frames (12 by default) and lets go there, as a finger or the headset's
+    // pointer would.
     ScriptCommands::Register("Drag", [](const std::vector<std::string>& args) -> std::string {
         if (args.size() != 2 && args.size() != 3) return "expected two object paths and maybe a number of steps";
         int steps = 12;
@@ -129,12 +130,13 @@ void RegisterAppCommands() {
         Object* to = SceneManager::FindObject(args[1]);
         if (!from || !to) return "no object " + (from ? args[1] : args[0]);
         PointerGesture gesture;
+        PointerState target;
+        if (!PointerGesture::Aim(to, target)) return args[1] + " is not on the screen";
         if (!gesture.Press(from)) return args[0] + " is not on the screen";
         Engine::Frame();
-        const Handle<Object> target(to);
         for (int i = 1; i <= steps; ++i) {
-            if (!target || !gesture.MoveToward(target.Get(), static_cast<float>(i) / static_cast<float>(steps)))
-                return args[1] + " went away during the drag";
+            if (!gesture.MoveToward(target, static_cast<float>(i) / static_cast<float>(steps)))
+                return args[1] + " cannot be reached from " + args[0];
             Engine::Frame();
         }
         gesture.Release();

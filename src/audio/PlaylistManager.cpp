@@ -205,8 +205,8 @@ void PlaylistManager::ProcessEvent(MediaPlayer* player, MediaEvent eventType, in
     if (!OwnsChannel() || player != Channel()) return;
     switch (eventType) {
         case MediaEvent::FinishedPlaying:
-            if (auto next = GetNextTrack()) Advance(*next, false);
-            else Stop();
+            // A finish of what played before the manager moved on early is no news.
+            if (player->IsFinished()) EndOfTrack();
             break;
         case MediaEvent::MetaDataReady:
             _failuresInRow = 0;  // this one opened
@@ -217,6 +217,11 @@ void PlaylistManager::ProcessEvent(MediaPlayer* player, MediaEvent eventType, in
         default:
             break;
     }
+}
+
+void PlaylistManager::EndOfTrack() {
+    if (auto next = GetNextTrack()) Advance(*next, false);
+    else Stop();
 }
 
 void PlaylistManager::OnTrackFailed() {
@@ -248,7 +253,13 @@ std::string PlaylistManager::FailureText() const {
 
 void PlaylistManager::LateUpdate() {
     if (PlayingAudio && !OwnsChannel()) Release();
-    if (MediaPlayer* channel = OwnsChannel() ? Channel() : nullptr) Fade(*channel);
+    if (MediaPlayer* channel = OwnsChannel() ? Channel() : nullptr) {
+        Fade(*channel);
+        const double duration = channel->DurationMs();
+        if (Playing && channel->IsPlaying() && duration > EndOverlapMs &&
+            duration - channel->CurrentTimeMs() <= EndOverlapMs)
+            EndOfTrack();
+    }
     if (SessionEnd && Playing && Time::WallNow() >= *SessionEnd) Stop();
 }
 
@@ -264,10 +275,11 @@ void PlaylistManager::Fade(MediaPlayer& channel) {
     // Holds the slider's value (and ends an overshoot of the fade-in).
     if (!fadingOut && !fadingIn) channel.SetVolume(Volume);
     if (fadingOut) {
-        // Down a line from the slider's value 5 s before the end to silence at the end, so
-        // that the next track follows without a gap at any volume (at full volume this is
-        // the fade-in's 0.2 per second).
-        const float line = Volume * static_cast<float>(std::clamp(remaining / FadeOutMs, 0.0, 1.0));
+        // Down a line from the slider's value 5 s before the end to silence where the next
+        // track starts, so that it follows without a gap at any volume (at full volume this
+        // is about the fade-in's 0.2 per second).
+        const float line =
+            Volume * static_cast<float>(std::clamp((remaining - EndOverlapMs) / (FadeOutMs - EndOverlapMs), 0.0, 1.0));
         channel.SetVolume(std::max(0.f, std::min(channel.Volume(), line)));
     }
     fadingOut = duration > 0 && remaining < FadeOutMs;  // from the next frame on

@@ -40,6 +40,10 @@ public:
 
     // The last 5 seconds of a track fade out.
     static constexpr double FadeOutMs = 5000;
+    // The next track starts this long before a track's stated end: an MP3 says it lasts up
+    // to ~50 ms longer than its sound (the encoder's padding), which would be a gap of
+    // silence between the tracks. The fade-out is silent by then.
+    static constexpr double EndOverlapMs = 50;
 
     std::optional<Audio> PlayingAudio;  // the track loaded on channel 0
     int currentlyPlayingItem = 0;       // where the next track is chosen from (−1: not in the list)
@@ -109,6 +113,8 @@ private:
     void Store();
     void Fade(MediaPlayer& channel);
     void Advance(const Audio& track, bool loadOnly);
+    // The track is over: the next one, or a stop when there is none.
+    void EndOfTrack();
     void OnTrackFailed();
     void OnSceneChanged(SceneInfo from, SceneInfo to);
     void OnSignOut();

@@ -21,9 +21,18 @@ void PlaylistTrackControler::SetUp(const Audio& audio, bool optionsState, Action
     track = audio;
     // Rows are named after their track, so that a path finds them.
     GetObject()->SetName(audio.Id.value_or("Track"));
+    // The picture shows once it has come (an empty image would be a white square).
     Show(loadingIndicator, true);
     const Handle<Object> loading = loadingIndicator;
-    ContentItem::GetThumbnail(*track, this, thumbnail, [loading] { Show(loading, false); });
+    Handle<Object> picture;
+    if (AspectRatioImage* image = thumbnail.Get()) {
+        picture = Handle<Object>(image->GetObject());
+        image->GetObject()->SetActive(false);
+    }
+    ContentItem::GetThumbnail(*track, this, thumbnail, [loading, picture] {
+        Show(loading, false);
+        Show(picture, true);
+    });
     if (Text* t = nameText.Get()) t->SetText(audio.Title.value_or(""));
     const Handle<PlaylistTrackControler> self(this);
     if (Button* b = deleteButton.Get()) {

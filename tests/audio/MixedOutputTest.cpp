@@ -53,7 +53,7 @@ TEST_F(MixedOutput, TracksFadeInAndOutAndFollowEachOtherWithoutAGap) {
         if (Peak(t, 0.001) > 1e-5f) start = t;
     ASSERT_GE(start, 0) << "nothing was heard";
     const double end = start + 8;
-    ASSERT_GT(Frames(), static_cast<size_t>((end + 3) * AudioMixer::SampleRate));
+    ASSERT_GT(Frames(), static_cast<size_t>((end + 2.5) * AudioMixer::SampleRate));
 
     // The level of the track at the slider's value, held between the fades: what the rest is
     // measured against (the mixer's own gain stays out of the figures).

@@ -14,9 +14,15 @@ bool PointerGesture::Press(Object* at) {
     return true;
 }
 
+bool PointerGesture::Aim(Object* target, PointerState& out) { return Ui::AimAt(target, out); }
+
 bool PointerGesture::MoveToward(Object* target, float t) {
     PointerState to;
-    if (!Ui::AimAt(target, to) || to.isRay != _from.isRay) return false;
+    return Ui::AimAt(target, to) && MoveToward(to, t);
+}
+
+bool PointerGesture::MoveToward(const PointerState& to, float t) {
+    if (to.isRay != _from.isRay) return false;
     PointerState s = _from;
     s.position = _from.position + (to.position - _from.position) * t;
     s.origin = _from.origin + (to.origin - _from.origin) * t;

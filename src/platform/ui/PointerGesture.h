@@ -27,8 +27,12 @@ public:
     // canvas); false when it is not on an active canvas.
     bool Press(Object* at);
     // Moves, still pressed, the share `t` of the way from where it went down to `target`'s
-    // centre (screen points and ray directions in a straight line).
+    // centre as it is now (screen points and ray directions in a straight line).
     bool MoveToward(Object* target, float t = 1);
+    // The same toward a place taken earlier with Aim (a row that makes room moves away).
+    bool MoveToward(const PointerState& target, float t = 1);
+    // Where a pointer on `target`'s centre would be; false when it is not on an active canvas.
+    static bool Aim(Object* target, PointerState& out);
     // Moves, still pressed, to a state of the caller's (the same kind as the press).
     void MoveTo(const PointerState& state);
     void Release();

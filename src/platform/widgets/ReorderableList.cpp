@@ -1,6 +1,8 @@
 #include "platform/widgets/ReorderableList.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
@@ -142,14 +144,20 @@ void ReorderableList::Follow() {
     const float inset = std::clamp(area.yMax() - top, 0.f, std::max(0.f, area.height - height));
     rowRect->SetInsetAndSizeFromParentEdge(Edge::Top, inset, height);
     const float centre = area.yMax() - inset - height / 2;
-    // It lands after every other row whose centre is above its own.
+    // It lands in the place (the placeholder's or another row's, as laid out now) whose
+    // centre is nearest its own: held over a row's middle, it has taken that row's place,
+    // whichever way it came. The places stay where they are when the placeholder moves.
     std::vector<Object*> others;
-    int above = 0;
+    std::vector<float> places;
     for (Object* child : GetObject()->Children()) {
-        if (child == row || child == placeholder || child->IsDestroyPending()) continue;
-        others.push_back(child);
-        if (const RectTransform* rt = RectTransform::Of(child); rt && CentreY(rt) > centre) ++above;
+        if (child == row || child->IsDestroyPending()) continue;
+        if (child != placeholder) others.push_back(child);
+        if (const RectTransform* rt = RectTransform::Of(child)) places.push_back(CentreY(rt));
     }
+    std::sort(places.begin(), places.end(), std::greater<>());
+    int above = 0;
+    for (size_t i = 1; i < places.size(); ++i)
+        if (std::abs(places[i] - centre) < std::abs(places[static_cast<size_t>(above)] - centre)) above = static_cast<int>(i);
     if (above != DropIndex()) {
         PlaceAmong(placeholder, others, above);
         content->MarkLayoutDirty();
