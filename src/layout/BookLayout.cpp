@@ -22,7 +22,7 @@ namespace {
 constexpr float kScale = 0.001f;               // layout units per metre
 constexpr float kPageW = 400, kPageH = 540;    // layout units
 constexpr float kHalf = kPageW * kScale / 2;   // metres from the spine to a page's centre
-constexpr float kTilt = 40;                    // degrees the lectern leans toward the viewer
+constexpr float kTilt = 32;                    // degrees the book leans back from upright, as on a lectern
 
 // A sheet of paper (or the cover) centred at `at`, facing the viewer (who looks along +z).
 Object* Sheet(Object* parent, const std::string& name, Vec3 at, Color color, bool turnedOver = false) {
@@ -40,6 +40,8 @@ Object* Sheet(Object* parent, const std::string& name, Vec3 at, Color color, boo
     auto* image = paper->AddComponent<Image>();
     image->color = color;
     image->cornerRadius = 6;
+    image->shadowSize = 12;
+    image->shadowAlpha = 0.3f;
     return o;
 }
 
@@ -93,10 +95,18 @@ BookObject* BuildBook(Object* parent, Vec3 flyTo) {
     // Where the fire is, seen from the tilted book.
     const Vec3 target = lectern->localRotation.Inverse() * flyTo;
 
-    Object* left = Sheet(root, "LeftPage", {-kHalf, 0, 0.002f}, PageBook::Paper);
-    book->bookTitle = Handle<Text>(Ink(left, "Title", "Release", 40, TextAnchor::MiddleCenter, FontStyle::Italic));
-    widgets::Place(book->bookTitle.Get(), {0, 0.4f}, {1, 0.6f}, {40, 0, -40, 0});
+    Sheet(root, "LeftPage", {-kHalf, 0, 0.002f}, PageBook::Paper);
     Sheet(root, "RightPage", {kHalf, 0, 0.002f}, PageBook::Paper);
+    // The fold between the pages.
+    Canvas* spine = Ui::CreateCanvas("Spine", RenderMode::WorldSpace);
+    spine->GetObject()->SetParent(root);
+    Ui::RectOf(spine->GetObject())->SetSizeDelta({10, kPageH});
+    spine->GetObject()->localPosition = {0, 0, 0.001f};
+    spine->GetObject()->localScale = {kScale, kScale, kScale};
+    Image* fold = Ui::Create("Fold", spine->GetObject())->AddComponent<Image>();
+    widgets::Place(fold);
+    fold->color = PageBook::Ink;
+    fold->color.a = 0.25f;
 
     Animator* leftLoose = LoosePage(root, "LoosePageLeft", {-kHalf, 0, -0.002f}, target, 140);
     Animator* rightLoose = LoosePage(root, "LoosePageRight", {kHalf, 0, -0.002f}, target + Vec3{0.05f, 0, 0}, -160);
@@ -104,8 +114,12 @@ BookObject* BuildBook(Object* parent, Vec3 flyTo) {
     book->pageAnimatorRight = Handle<Animator>(rightLoose);
     book->pageSound = Handle<SoundSourceComponent>(PageSound(leftLoose->GetObject()));
     book->pageSoundRight = Handle<SoundSourceComponent>(PageSound(rightLoose->GetObject()));
+    // The title on the left-hand page, the instruction, the words and the icon on the right.
+    book->bookTitle = Handle<Text>(Ink(leftLoose->GetObject()->Find("Sheet"), "Title", "Release", 44,
+                                       TextAnchor::MiddleCenter, FontStyle::Italic));
+    widgets::Place(book->bookTitle.Get(), {0, 0.4f}, {1, 0.6f}, {40, 0, -40, 0});
     Object* sheet = rightLoose->GetObject()->Find("Sheet");
-    Text* instructions = Ink(sheet, "Instructions", "", 30, TextAnchor::UpperLeft, FontStyle::Italic);
+    Text* instructions = Ink(sheet, "Instructions", "", 34, TextAnchor::UpperLeft, FontStyle::Italic);
     widgets::Place(instructions, {0, 1}, {1, 1}, {36, -130, -36, -36});
     Text* speech = Ink(sheet, "Speech", "", 44, TextAnchor::UpperCenter);
     widgets::Place(speech, {0, 0}, {1, 1}, {36, 90, -36, -150});

@@ -12,14 +12,14 @@
 namespace lv {
 
 // The fire pit: the walk and the closing on the item's videos; between them the book on its
-// lectern a metre ahead and the fire two metres behind it, where the pages fly.
+// lectern ahead and the fire beyond it on the right, where the pages fly.
 InteractiveTemplate FirePitTemplate() {
     return {"firepit", Template("FirePit", [](Object& root) {
                 EnsureSpeechRecognition();
                 auto* pit = root.AddComponent<FirePit>();
                 pit->Id = "firepit";
                 Object* main = Object::Create("ChapterTwo", &root);
-                const Vec3 fireAt{0, -1.2f, 3}, bookAt{0, -0.45f, 1.0f};
+                const Vec3 fireAt{0.8f, -1.2f, 3.0f}, bookAt{-0.25f, -0.42f, 1.35f};
                 Object* fire = Object::Create("Pit", main);
                 fire->localPosition = fireAt;
                 BuildFire(fire);

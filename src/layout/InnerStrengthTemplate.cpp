@@ -22,8 +22,8 @@ namespace lv {
 namespace {
 using namespace widgets;
 
-const Vec3 kBall{0, 0.8f, 7};
-const Vec3 kHidden{0, -1.6f, 1.8f}, kPresented{0, -0.15f, 1.5f};
+const Vec3 kBall{0, 1.7f, 7.5f};
+const Vec3 kHidden{0, -1.6f, 1.8f}, kPresented{0, -0.32f, 1.5f};
 
 // A round glowing disc facing the viewer: the orb, the big ball.
 Canvas* Glow(Object* parent, const std::string& name, float diameter, float scale, Color color) {
@@ -81,6 +81,9 @@ InteractiveTemplate InnerStrengthTemplate() {
                 // The big ball grows a little with every orb it takes, and glows at the end.
                 Object* ball = Point(main, "BigBall", kBall);
                 Glow(ball, "Ball", 800, 0.004f, Color::Lerp(secondary, light, 0.3f));
+                ParticleSystem* halo = Sparkles(ball, "Halo", 1.9f, 30, 30);
+                halo->startColor = Color::Lerp(secondary, light, 0.6f);
+                halo->startSize = MinMaxCurve::TwoConstants(0.1f, 0.25f);
                 auto* ballAnim = ball->AddComponent<Animator>();
                 for (int k = 0; k <= InnerStrength::Passes + 1; ++k) {
                     const float s = 1 + 0.12f * static_cast<float>(k), before = k ? 1 + 0.12f * static_cast<float>(k - 1) : 1;
@@ -96,19 +99,24 @@ InteractiveTemplate InnerStrengthTemplate() {
                 // The orb, and the points it moves between.
                 Object* orbRoot = Object::Create("Orb", main);
                 auto* orb = orbRoot->AddComponent<SmallOrb>();
-                Object* sphere = Glow(orbRoot, "Sphere", 300, 0.001f, Color::Lerp(light, primary, 0.2f))->GetObject();
-                sphere->localPosition = kHidden;
-                Text* words = Label(sphere, "Words", "", Style::Title);
+                // The body that moves: the disc with the words (scaled to layout units), its
+                // glow and its trail beside it at the world's scale.
+                Object* body = Point(orbRoot, "Body", kHidden);
+                Object* sphere = Glow(body, "Sphere", 300, 0.001f, light)->GetObject();
+                Text* words = Label(sphere, "Words", "", Style::Title, TextAnchor::MiddleCenter, ColorType::dark);
                 Place(words, {0.1f, 0.2f}, {0.9f, 0.8f});
                 words->ellipsis = true;
-                ParticleSystem* glow = Sparkles(sphere, "Glow", 0.14f, 25, 32);
-                Object* trail = Object::Create("Trail", sphere);
+                // The orb's glow, in the pass's colour.
+                ParticleSystem* glow = Sparkles(body, "Glow", 0.16f, 60, 32);
+                glow->startSize = MinMaxCurve::TwoConstants(0.12f, 0.26f);
+                glow->startSpeed = MinMaxCurve::TwoConstants(0.02f, 0.12f);
+                Object* trail = Object::Create("Trail", body);
                 ParticleSystem* trailPs = Sparkles(trail, "Sparks", 0.06f, 80, 33);
                 trail->SetActive(false);
                 Object* burst = Point(main, "Burst", kBall);
                 ParticleSystem* burstPs = Sparkles(burst, "Sparks", 0.8f, 200, 34);
                 burst->SetActive(false);
-                orb->_orb = Handle<Object>(sphere);
+                orb->_orb = Handle<Object>(body);
                 orb->_speechText = Handle<Text>(words);
                 orb->_particles = Handle<Object>(trail);
                 orb->_explosion = Handle<Object>(burst);
@@ -117,7 +125,7 @@ InteractiveTemplate InnerStrengthTemplate() {
                 const Vec3 throwPoints[] = {kPresented, {0, 1.4f, 2.6f}, {0.9f, 1.1f, 4.2f}, {1.1f, 1.7f, 6.0f}, kBall};
                 for (int i = 0; i < 5; ++i)
                     orb->_throwPositions.emplace_back(Point(main, "Throw" + std::to_string(i), throwPoints[i]));
-                sphere->SetActive(false);
+                body->SetActive(false);
 
                 ritual->_chapterTwo.Main = Handle<Object>(main);
                 ritual->_chapterTwo.BigBallAnimator = Handle<Animator>(ballAnim);
