@@ -80,6 +80,9 @@ bool WindowInput::Feed(const WindowEvents& ev) {
     XrDevice::Feed(ev);
     const bool editing = Editing();
     for (const KeyEvent& k : ev.keys) {
+        // What is typed after a click waits for it (it may select another field); what came
+        // before it goes first, to the field it was typed in.
+        if (k.buttonsBefore > 0) EventSystem::NotePointerFed();
         // Text and editing keys go to whichever field is being edited when they are
         // delivered, so typing right after the click that selects a field is not lost.
         if (!k.text.empty()) {
@@ -93,6 +96,7 @@ bool WindowInput::Feed(const WindowEvents& ev) {
         if (editing && k.down && !AlwaysForDevice(k.key)) continue;
         if (!k.repeat) Input::SetKey(DeviceKey(k.key), k.down);
     }
+    if (!ev.buttons.empty()) EventSystem::NotePointerFed();
     for (int b = 0; b < 3; ++b) Input::SetMouseButton(b, ev.mouseDown[b]);
     for (const MouseButtonEvent& b : ev.buttons)
         if (b.down) Input::SetMouseButton(b.button, true);  // a click shorter than a frame still counts

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # A new user's first sign-in in a real window: on a private Xvfb, scripts/start-app starts the
 # app (as ./run.sh does) in both brands and both builds; xdotool clicks the e-mail field, types
-# the printed demo account, clicks the password field, types the password from the printed
-# file and clicks Login, and the main scene comes (each step once the app shows the last). The app runs an observing script in the
-# window (call Where / call Echo tell this driver where the fields are and when to go on);
-# every click and key goes through X, the window and the app's input feed.
+# the printed demo account, clicks the password field at once, types the password from the
+# printed file and, once the app shows both, clicks Login, and the main scene comes. The app
+# runs an observing script in the window (call Where / call Echo tell this driver where the
+# fields are and when to go on); every click and key goes through X, the window and the
+# app's input feed.
 #   window-walk.sh SOURCE_DIR BUILD_DIR [BRAND:FORM_FACTOR...]
 # Exit 77 (skipped) without Xvfb or xdotool.
 set -euo pipefail
@@ -54,9 +55,8 @@ wait-until 60 expect-hidden App/Loading/$loading
 call Where $form/EmailField
 call Where $form/PasswordField
 call Where $form/LoginButton
-call Echo type-email
+call Echo type-details
 wait-until 60 expect-text $form/EmailField/Text "$LC_EMAIL"
-call Echo type-password
 wait-until 60 expect-text $form/PasswordField/Text "$(printf '%*s' ${#PASSWORD} '' | tr ' ' '*')"
 call Echo click-login
 wait-until 120 expect-scene main
@@ -76,17 +76,15 @@ LVS
         read -r _ path x y <<<"$line"
         at[${path##*/}]="$x $y"
         ;;
-      type-email)
+      type-details)
         window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$(pgrep -P "$APP" -x lumivale | head -n 1)" | head -n 1)
         [ -n "$window" ] || fail "$brand $ff: no window"
+        # As a user does: the password field clicked as soon as the e-mail is typed (the
+        # e-mail's last characters once went to no field when the click overtook them).
         # shellcheck disable=SC2086
-        xdotool mousemove --window "$window" ${at[EmailField]} click 1
-        xdotool type --delay 15 "$LC_EMAIL"
-        ;;
-      type-password)
+        xdotool mousemove --window "$window" ${at[EmailField]} click 1 type --delay 15 "$LC_EMAIL"
         # shellcheck disable=SC2086
-        xdotool mousemove --window "$window" ${at[PasswordField]} click 1
-        xdotool type --delay 15 "$PASSWORD"
+        xdotool mousemove --window "$window" ${at[PasswordField]} click 1 type --delay 15 "$PASSWORD"
         ;;
       click-login)
         # shellcheck disable=SC2086

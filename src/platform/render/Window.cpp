@@ -192,11 +192,13 @@ WindowEvents Window::PumpEvents() {
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
-                ev.keys.push_back({KeyFromSdl(e.key.keysym.sym), e.key.keysym.sym, e.type == SDL_KEYDOWN, e.key.repeat != 0, {}});
+                ev.keys.push_back({KeyFromSdl(e.key.keysym.sym), e.key.keysym.sym, e.type == SDL_KEYDOWN, e.key.repeat != 0, {},
+                                   static_cast<int>(ev.buttons.size())});
                 break;
             case SDL_TEXTINPUT: {
                 KeyEvent typed;
                 typed.text = e.text.text;
+                typed.buttonsBefore = static_cast<int>(ev.buttons.size());
                 ev.text += typed.text;
                 ev.keys.push_back(std::move(typed));
                 break;

@@ -34,6 +34,7 @@ struct KeyEvent {
     bool down = false;
     bool repeat = false;
     std::string text = {};  // typed characters, UTF-8
+    int buttonsBefore = 0;  // mouse button events the pump received before this one
 };
 
 struct MouseButtonEvent {

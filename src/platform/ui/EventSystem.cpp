@@ -1,5 +1,6 @@
 #include "platform/ui/EventSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -30,6 +31,8 @@ struct EsState {
     Handle<Object> selected;
     // Keyboard input and the frame from which on it is delivered.
     std::vector<std::pair<uint64_t, KeyboardEvent>> keys;
+    // The last frame in which a pointer's press or release was fed; 0: none yet.
+    uint64_t pointerFedFrame = 0;
     std::function<Vec3()> viewer;
 };
 // Never destroyed: the phase hooks may reset it during static destruction.
@@ -254,12 +257,21 @@ void EventSystem::Process() {
     }
 }
 
+void EventSystem::NotePointerFed() { ES().pointerFedFrame = Time::FrameCount(); }
+
 void EventSystem::QueueKeyboard(KeyboardEvent e) {
     Ui::EnsureInstalled();
-    // Fed at the start of frame F (before the pointers are processed): the press fed with it
-    // is taken up by the input modules late in F and processed in F+1, and a release that
-    // came within the same feed is processed (the click) in F+2.
-    ES().keys.emplace_back(Time::FrameCount() + 2, std::move(e));
+    // A press fed at the start of frame F is taken up by the input modules late in F and
+    // processed in F+1, and a release that came within the same feed is processed (the
+    // click) in F+2: keys fed up to then wait for it. Other keys go to the field in this
+    // frame's processing, so what is typed shows in the frame it arrives. Keys keep their
+    // order.
+    auto& s = ES();
+    const uint64_t now = Time::FrameCount();
+    uint64_t due = now;
+    if (s.pointerFedFrame != 0 && now <= s.pointerFedFrame + 2) due = s.pointerFedFrame + 2;
+    if (!s.keys.empty()) due = std::max(due, s.keys.back().first);
+    s.keys.emplace_back(due, std::move(e));
 }
 
 void EventSystem::ProcessPointer(int id, const PointerState& state) {
@@ -352,6 +364,7 @@ void EventSystem::Reset() {
     ES().pointers.clear();
     ES().selected.Reset();
     ES().keys.clear();
+    ES().pointerFedFrame = 0;
     ES().viewer = nullptr;
 }
 

@@ -52,11 +52,15 @@ public:
     // The selected object (the text field being typed into).
     static Object* Selected();
     static void SetSelected(Object* obj);
-    // Keyboard input for the selected object, fed early in the input phase. It is delivered
-    // in a later input phase, once the pointers fed at the same time have been processed (the
-    // input modules take a pointer up late in a frame, and a press and release within one
-    // feed are a frame apart), so a click on a field followed at once by typing types into it.
+    // Keyboard input for the selected object, fed early in the input phase, before the UI's
+    // processing. It is delivered in this frame's processing, or, while a pointer's press or
+    // release fed in this frame or shortly before has not been processed yet, once it has
+    // (the input modules take a pointer up late in a frame, and a press and release within
+    // one feed are a frame apart), so a click on a field followed at once by typing types
+    // into it.
     static void QueueKeyboard(KeyboardEvent e);
+    // A pointer's press or release was fed in this frame (the window's mouse or touch).
+    static void NotePointerFed();
 
     // Where the viewer's eye is, for aiming rays at world-space elements (Ui::Click).
     static void SetViewer(std::function<Vec3()> eyePosition);

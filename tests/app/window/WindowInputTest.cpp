@@ -230,3 +230,81 @@ TEST_F(WindowInputTest, TheWheelScrollsTheListUnderTheMouse) {
     for (int i = 0; i < 3; ++i) Frame();
     EXPECT_FLOAT_EQ(rt->AnchoredPosition().y, 3 * scroll->scrollSensitivity);  // once, not every frame
 }
+
+// What xdotool sends for a character: shift around capitals and '@', the key, its text, the
+// key's release.
+static void PushTyped(char c) {
+    const bool shifted = (c >= 'A' && c <= 'Z') || c == '@';
+    const SDL_Keycode key = c >= 'A' && c <= 'Z' ? SDLK_a + (c - 'A') : c == '@' ? SDLK_2 : static_cast<SDL_Keycode>(c);
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    if (shifted) {
+        e.key.keysym.sym = SDLK_LSHIFT;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    e.key.keysym.sym = key;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    text.text.text[0] = c;
+    ASSERT_EQ(SDL_PushEvent(&text), 1);
+    e.type = SDL_KEYUP;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    if (shifted) {
+        e.key.keysym.sym = SDLK_LSHIFT;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+}
+
+TEST_F(WindowInputTest, TypedTextShowsInTheFrameItArrivesAndAClickJustBeforeIsWaitedFor) {
+    InputField* email = Field("Email", {40, 600, 460, 80});
+    InputField* password = Field("Password", {40, 480, 460, 80});
+    Frame();
+    ClickAt(email->GetObject());
+    ASSERT_TRUE(FramesUntil([&] { return email->IsFocused(); }));
+    std::string typed;
+    for (const char c : std::string("demo@x.org")) {
+        PushTyped(c);
+        Frame();
+        typed += c;
+        ASSERT_EQ(email->GetText(), typed) << "in the frame the key came";
+    }
+    Key(SDLK_BACKSPACE);
+    Frame();
+    EXPECT_EQ(email->GetText(), "demo@x.or");
+
+    // The click comes in one pump and the typing in the next (two xdotool commands): the
+    // text goes to the field clicked, not the one it leaves.
+    ClickAt(password->GetObject());
+    Frame();
+    PushTyped('p');
+    ASSERT_TRUE(FramesUntil([&] { return password->GetText() == "p"; })) << password->GetText();
+    EXPECT_EQ(email->GetText(), "demo@x.or");
+}
+
+TEST_F(WindowInputTest, FastTypingLosesNoCharacterWhateverTheFramesHold) {
+    InputField* email = Field("Email", {40, 600, 460, 80});
+    InputField* password = Field("Password", {40, 480, 460, 80});
+    Frame();
+    // Slow and fast frames: each takes from none to seven characters, the click on the next
+    // field comes between two characters of one pump.
+    const std::string first = "Quiet.Bay@Beach-Thirty_Two.example", second = "W1nd0wsOpenToTheSeaAtDawn42";
+    ClickAt(email->GetObject());
+    uint32_t seed = 7;
+    auto chunk = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % 8;
+    };
+    for (size_t i = 0; i < first.size();) {
+        for (size_t n = chunk(); n > 0 && i < first.size(); --n) PushTyped(first[i++]);
+        if (i < first.size()) Frame();
+    }
+    ClickAt(password->GetObject());  // in the pump of the last characters before it
+    for (size_t i = 0; i < second.size();) {
+        for (size_t n = chunk(); n > 0 && i < second.size(); --n) PushTyped(second[i++]);
+        Frame();
+    }
+    ASSERT_TRUE(FramesUntil([&] { return password->GetText().size() >= second.size(); })) << password->GetText();
+    EXPECT_EQ(email->GetText(), first);
+    EXPECT_EQ(password->GetText(), second);
+}
