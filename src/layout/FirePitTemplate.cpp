@@ -8,6 +8,7 @@
 #include "platform/engine/Object.h"
 #include "platform/media/SoundResources.h"
 #include "platform/media/SoundSourceComponent.h"
+#include "shell/BrandManager.h"
 
 namespace lv {
 
@@ -19,7 +20,9 @@ InteractiveTemplate FirePitTemplate() {
                 auto* pit = root.AddComponent<FirePit>();
                 pit->Id = "firepit";
                 Object* main = Object::Create("ChapterTwo", &root);
-                const Vec3 fireAt{0.8f, -1.2f, 3.0f}, bookAt{-0.25f, -0.42f, 1.35f};
+                // A phone's portrait view is narrow: the book stands further away, in the middle.
+                const bool vr = BrandManager::IsVR();
+                const Vec3 fireAt{0.8f, -1.2f, 3.0f}, bookAt = vr ? Vec3{-0.25f, -0.42f, 1.35f} : Vec3{0, -0.45f, 1.9f};
                 Object* fire = Object::Create("Pit", main);
                 fire->localPosition = fireAt;
                 BuildFire(fire);
