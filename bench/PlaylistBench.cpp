@@ -101,6 +101,11 @@ void BM_PlaylistDragFrame(benchmark::State& state) {
     Engine::Frame();
     PointerState at = g.State();
     const float middle = at.position.y - 300;
+    for (int i = 1; i <= 4; ++i) {  // a drag starts once the finger has moved
+        at.position.y -= 10;
+        g.MoveTo(at);
+        Engine::Frame();
+    }
     if (!rows->Dragged()) {
         state.SkipWithError("the row was not picked up");
         return;

@@ -27,7 +27,9 @@ void BuildRow(Object& root) {
     Ui::RectOf(&root);
     Prefer(&root, -1, height);
     auto* row = root.AddComponent<PlaylistTrackControler>();
-    Object* face = Panel(&root, "Face", Surface::Raised);
+    // The face clips its content: out of the list's view, the row costs the pointer and the
+    // renderer only its face.
+    Object* face = Panel(&root, "Face", Surface::Raised, true);
     auto* main = face->AddComponent<Button>();
     StateLayer(face, main, m.radiusLarge);
     row->mainButton = main;

@@ -124,7 +124,11 @@ void Walk(Object* o, DrawItem state, const Frame& parent, const Rect& rootRect, 
                 if (c->targetGraphic.Get() == part.graphic) item.tint = c->TintColor();
             out.push_back(item);
         }
-    for (size_t i = 0; i < o->Children().size(); ++i) Walk(o->Children()[i], state, f, rootRect, out, false, controls);
+    // Below a mask that leaves nothing (a list's row scrolled out of its view, inside a mask of
+    // its own) nothing draws or takes the pointer: the walk stops here.
+    const bool hidden = state.clipped && (state.clip.width <= 0 || state.clip.height <= 0);
+    if (!hidden)
+        for (size_t i = 0; i < o->Children().size(); ++i) Walk(o->Children()[i], state, f, rootRect, out, false, controls);
     controls.resize(outerControls);
 }
 }  // namespace
