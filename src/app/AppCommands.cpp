@@ -19,6 +19,7 @@
 #include "platform/xr/Input.h"
 #include "platform/xr/PhoneInput.h"
 #include "playback/PlaybackCommands.h"
+#include "remote/Sync.h"
 #include "shell/Common.h"
 #include "shell/Loading.h"
 #include "shell/SceneController.h"
@@ -156,6 +157,16 @@ void RegisterAppCommands() {
         std::string actual;
         for (const std::string& n : names) actual += (actual.empty() ? "" : " ") + n;
         return "the children of " + args[0] + " are: " + actual;
+    });
+    // call Remote.Settled CATEGORY: remote management knows this headset's record, which
+    // shows CATEGORY (idle, therapeutic, …), no action waits and its writes have landed.
+    ScriptCommands::Register("Remote.Settled", [](const std::vector<std::string>& args) -> std::string {
+        if (args.size() != 1) return "expected a content category";
+        if (!Sync::Instance || !Sync::Instance->Settled()) return "remote management has not settled";
+        static const char* names[] = {"therapeutic", "interactive", "local", "idle", "warning"};
+        const int shown = static_cast<int>(Sync::CurrentDevice->contentCategory);
+        const std::string name = shown >= 0 && shown < 5 ? names[shown] : "?";
+        return name == args[0] ? std::string() : "the record shows " + name;
     });
     ScriptCommands::Register("Interactive.Play", InteractiveCommands::Play);
     ScriptCommands::Register("Interactive.ExpectChapter", InteractiveCommands::ExpectChapter);

@@ -31,6 +31,9 @@ struct BuildSettings {
     std::string ContentServerBroadcast = "255.255.255.255";
     int ContentServerDiscoveryPort = 14434;
     int ContentServerDataPort = 14435;
+    // Remote device management (a caregiver follows and steers the headset through the
+    // user's record in the cloud): off unless a build turns it on.
+    bool RemoteManagement = false;
 
     template <class V> void Members(V& v) {
         v("ContentProjectId", ContentProjectId);
@@ -41,6 +44,7 @@ struct BuildSettings {
         v("ContentServerBroadcast", ContentServerBroadcast);
         v("ContentServerDiscoveryPort", ContentServerDiscoveryPort);
         v("ContentServerDataPort", ContentServerDataPort);
+        v("RemoteManagement", RemoteManagement);
     }
 
     // The settings in use (the built-in defaults until Load or Use).

@@ -476,13 +476,22 @@ DatabaseReference Database::DeviceNode(const Device& device) {
 }
 
 void Database::GetDevice(const std::string& deviceId, std::function<void(Device)> onSuccess) {
+    GetDevice(deviceId, std::move(onSuccess), {});
+}
+
+void Database::GetDevice(const std::string& deviceId, std::function<void(Device)> onSuccess,
+                         std::function<void()> onMissing) {
     Device key;
     key.deviceId = deviceId;
     const DatabaseReference node = DeviceNode(key);
     if (!node.IsValid()) return;
-    node.Get([onSuccess = std::move(onSuccess)](const std::string& raw) {
+    node.Get([onSuccess = std::move(onSuccess), onMissing = std::move(onMissing)](const std::string& raw) {
         auto device = json::Read<Device>(raw);
-        if (device && onSuccess) onSuccess(std::move(*device));
+        if (device && device->deviceId) {
+            if (onSuccess) onSuccess(std::move(*device));
+        } else if (onMissing) {
+            onMissing();
+        }
     });
 }
 

@@ -69,6 +69,9 @@ public:
     // Device records under the signed-in user's "activeDevices". Each does nothing when no
     // user with a localId is signed in or the device id is empty.
     static void GetDevice(const std::string& deviceId, std::function<void(Device)> onSuccess);
+    // The same; `onMissing` runs when the answer holds no record (null or unreadable).
+    static void GetDevice(const std::string& deviceId, std::function<void(Device)> onSuccess,
+                          std::function<void()> onMissing);
     static void SetDevice(const Device& device, std::function<void()> onSuccess = {});
     // "clientLastConection" = seconds since midnight UTC now (with fractions).
     static void SetDeviceLastConnection(const Device& device);

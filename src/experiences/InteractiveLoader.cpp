@@ -36,9 +36,13 @@ void InteractiveLoader::LoadInteractive(const FbDatabase::Interactive* interacti
     else if (interactive->CommonAudios && !interactive->CommonAudios->empty()) _selectedAudioId = interactive->CommonAudios->front();
     else _selectedAudioId.clear();
     if (auto* video = VideoController::Instance.Get()) video->SetIsTouchRotationActive(true);
-    // Remote management would report the started experience here; it is switched off in
-    // this build (Sync::IsSyncUnavailable), so there is nothing to report.
-    static_assert(Sync::IsSyncUnavailable());
+    // Remote management reports the started experience (when it is switched on).
+    if (!Sync::IsSyncUnavailable() && Sync::Instance && Sync::CurrentDevice) {
+        Device shown = Clone(*Sync::CurrentDevice);
+        shown.InteractiveKey = interactive->Id;
+        shown.contentCategory = Content_Categories::interactive;
+        Sync::Instance->PushAction(std::move(shown));
+    }
     Log::Info("Loading interactive {} with music '{}'", interactive->Id.value_or(""), _selectedAudioId);
     // Nothing is stopped: the menu's background video plays until the first video of the
     // experience replaces it under the cover fade.

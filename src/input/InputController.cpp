@@ -1,6 +1,7 @@
 #include "input/InputController.h"
 
 #include "platform/engine/Singleton.h"
+#include "remote/Sync.h"
 #include "platform/xr/Input.h"
 #include "platform/xr/XrDevice.h"
 
@@ -12,6 +13,9 @@ void InputController::Awake() {
 }
 
 void InputController::OnDestroy() { SingletonDestroy(this, Instance); }
+
+void InputController::OnEnable() { Sync::OnWebGenericAction.Add(this, &InputController::OnWebGenericAction); }
+void InputController::OnDisable() { Sync::OnWebGenericAction.Remove(this, &InputController::OnWebGenericAction); }
 
 void InputController::Update() {
     if (XrDevice::GetDown(XrButton::PrimaryIndexTrigger, XrDevice::GetActiveController())) OnClick();

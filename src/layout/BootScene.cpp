@@ -8,7 +8,9 @@
 #include "layout/PlayerRig.h"
 #include "layout/StartSceneLayout.h"
 #include "layout/VideoSceneLayout.h"
+#include "menus/SyncActions.h"
 #include "platform/engine/Object.h"
+#include "remote/Sync.h"
 #include "shell/GlobalUtils.h"
 #include "shell/LoadScene.h"
 #include "shell/SceneController.h"
@@ -31,6 +33,9 @@ void BuildBootScene() {
     app->AddComponent<ImageDownloader>();
     app->AddComponent<CSClient>();
     BuildPlaybackServices(app);
+    // Remote management (switched off unless the build settings turn it on).
+    app->AddComponent<Sync>();
+    app->AddComponent<SyncActions>();
     BuildInterfaceSounds(app);
     app->AddComponent<PlaylistManager>();
 

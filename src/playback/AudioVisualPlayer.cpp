@@ -33,9 +33,14 @@ void AudioVisualPlayer::LoadAndPlay(const Video& video, std::optional<Audio> aud
     auto* vc = VideoController::Instance.Get();
     auto* ac = AudioController::Instance.Get();
     if (!vc || !ac) return;
-    // Remote management would report the chosen content here; it is switched off in this
-    // build (Sync::IsSyncUnavailable), so there is nothing to report.
-    static_assert(Sync::IsSyncUnavailable());
+    // Remote management reports what is played (when it is switched on).
+    if (!Sync::IsSyncUnavailable() && Sync::Instance && Sync::CurrentDevice) {
+        Device shown = Clone(*Sync::CurrentDevice);
+        shown.TherapeuticVideoKey = video.Id;
+        shown.TherapeuticAudioKey = audio ? audio->Id : std::nullopt;
+        shown.contentCategory = Content_Categories::therapeutic;
+        Sync::Instance->PushAction(std::move(shown));
+    }
 
     Stop();
     vc->SetIsTouchRotationActive(true);

@@ -31,7 +31,7 @@ void SceneController::LoadScene(Scenes scene) {
 }
 
 void SceneController::IdleReportWhenDeviceKnown() {
-    if (!Sync::Instance || !Sync::Instance->CurrentDevice) {
+    if (!Sync::Instance || !Sync::CurrentDevice) {
         Delay(this, 1.f, [this] { IdleReportWhenDeviceKnown(); });
         return;
     }

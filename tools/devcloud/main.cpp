@@ -2,8 +2,13 @@
 //   serve     --data DIR --api-key-file FILE [--bind 127.0.0.1] [--port N]
 //   add-user  --data DIR --email E [--password-file F | password on stdin] [--project P]
 //   seed-demo --data DIR (--project P | --brand-file F)
+//   devices   --url URL --brand-file F --email E [--password-file P]       (a caregiver's view)
+//   device    --url URL --brand-file F --email E [--password-file P] --device ID
+//   action    --url URL --brand-file F --email E [--password-file P] --device ID
+//             (--play VIDEO [--music AUDIO] | --interactive ID | --menu | --click | --escape)
 // The first line `serve` prints is "listening on http://HOST:PORT".
 #include "devcloud/AtomicFile.h"
+#include "devcloud/Caregiver.h"
 #include "devcloud/Crypto.h"
 #include "devcloud/DevCloud.h"
 
@@ -176,6 +181,66 @@ int SeedDemo(const fs::path& data, std::string project, const std::string& brand
     return 0;
 }
 
+// The API key of a brand file.
+std::string ApiKeyOf(const fs::path& brandFile) {
+    std::set<std::string> keys;
+    AddApiKeys(brandFile, keys);
+    return *keys.begin();
+}
+
+struct CaregiverOptions {
+    std::string url, brandFile, email, passwordFile, device;
+    std::string play, music, interactive;
+    bool menu = false, click = false, escape = false;
+};
+
+void AddCaregiverOptions(CLI::App* cmd, CaregiverOptions& o, bool device) {
+    cmd->add_option("--url", o.url, "The service, http://127.0.0.1:PORT (what serve printed)")->required();
+    cmd->add_option("--brand-file", o.brandFile, "The brand file (its project and API key)")->required()->check(CLI::ExistingFile);
+    cmd->add_option("--email", o.email, "The user's e-mail address")->required();
+    cmd->add_option("--password-file", o.passwordFile, "File whose first line is the password (else stdin)")
+        ->check(CLI::ExistingFile);
+    if (device) cmd->add_option("--device", o.device, "The device id (see devices)")->required();
+}
+
+CaregiverSession CaregiverSignIn(const CaregiverOptions& o) {
+    return SignIn(o.url, ApiKeyOf(o.brandFile), ProjectFromBrandFile(o.brandFile), o.email, ReadPassword(o.passwordFile));
+}
+
+int ListDevicesCommand(const CaregiverOptions& o) {
+    const json devices = ListDevices(CaregiverSignIn(o));
+    if (!devices.is_object() || devices.empty()) {
+        std::cout << "no devices\n";
+        return 0;
+    }
+    for (const auto& [id, record] : devices.items()) std::cout << Describe(record);
+    return 0;
+}
+
+int ShowDeviceCommand(const CaregiverOptions& o) {
+    std::cout << Describe(GetDevice(CaregiverSignIn(o), o.device));
+    return 0;
+}
+
+int ActionCommand(const CaregiverOptions& o) {
+    RemoteAction a;
+    const int chosen = !o.play.empty() + !o.interactive.empty() + o.menu + o.click + o.escape;
+    if (chosen != 1) throw std::runtime_error("choose one action: --play, --interactive, --menu, --click or --escape");
+    if (!o.music.empty() && o.play.empty()) throw std::runtime_error("--music goes with --play");
+    if (!o.play.empty()) {
+        a.kind = RemoteAction::Kind::Play;
+        a.video = o.play;
+        a.music = o.music;
+    } else if (!o.interactive.empty()) {
+        a.kind = RemoteAction::Kind::Interactive;
+        a.interactive = o.interactive;
+    } else {
+        a.kind = o.menu ? RemoteAction::Kind::Idle : o.click ? RemoteAction::Kind::Click : RemoteAction::Kind::Escape;
+    }
+    std::cout << Describe(WriteAction(CaregiverSignIn(o), o.device, a));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -218,8 +283,25 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile)->excludes(seedProject);
     seed->add_option("--email", demoEmail, "E-mail of the demo account")->capture_default_str();
 
+    CaregiverOptions care;
+    auto* devices = app.add_subcommand("devices", "A caregiver's list of the user's devices and what they show");
+    AddCaregiverOptions(devices, care, false);
+    auto* device = app.add_subcommand("device", "One device's state and activity log");
+    AddCaregiverOptions(device, care, true);
+    auto* action = app.add_subcommand("action", "Write an action into a device's record (the device carries it out)");
+    AddCaregiverOptions(action, care, true);
+    action->add_option("--play", care.play, "Play this scenic video (catalogue id)");
+    action->add_option("--music", care.music, "... with this music track (catalogue id)");
+    action->add_option("--interactive", care.interactive, "Start this interactive experience (catalogue id)");
+    action->add_flag("--menu", care.menu, "Back to the menu");
+    action->add_flag("--click", care.click, "A click where the user looks");
+    action->add_flag("--escape", care.escape, "The back button");
+
     CLI11_PARSE(app, argc, argv);
     try {
+        if (*devices) return ListDevicesCommand(care);
+        if (*device) return ShowDeviceCommand(care);
+        if (*action) return ActionCommand(care);
         if (*serve) return Serve(data, bind, port, keyFiles, keys, adminFile, lifetime, quiet);
         if (*add) return AddUser(data, email, passwordFile, displayName, project, replace);
         if (project.empty() && brandFile.empty()) throw std::runtime_error("seed-demo needs --project or --brand-file");
