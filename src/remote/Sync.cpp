@@ -93,6 +93,13 @@ void Sync::OnSceneChanged(SceneInfo, SceneInfo) {
 
 void Sync::OnUserLogin() {
     if (IsSyncUnavailable()) return;
+    // Another user signed in: this headset's record is under that user's devices.
+    const std::string user = Auth::User ? Auth::User->localId.value_or("") : std::string();
+    if (user != _owner) {
+        CurrentDevice.reset();
+        _owner = user;
+        _lookupSince = -1;
+    }
     if (!CurrentDevice) FindOrRegister();
     RestartLoop();
 }

@@ -87,6 +87,7 @@ private:
     uint64_t _heldUntil = 0;   // answers to requests up to this one predate this headset's last write
     double _writingSince = -1;  // app time of a write not yet answered
     double _lookupSince = -1;   // app time of a look-up of this headset's record not yet answered
+    std::string _owner;         // the user whose devices CurrentDevice is among
     static inline const ResetRegistry::Entry _reset{&ResetForTests};
 };
 
