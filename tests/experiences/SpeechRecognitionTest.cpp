@@ -54,6 +54,7 @@ protected:
     void TearDown() override {
         Engine::Reset();
         Microphone::End();
+        Microphone::SetAvailable(true);
         SpeechModel::SetModelDir({});
         XrDevice::SetDevelopment(false);
     }
@@ -151,6 +152,7 @@ TEST_F(SpeechTest, TheDevelopmentEnvironmentAnswersAtOnceWithoutRecording) {
 TEST_F(SpeechTest, NoMicrophoneOrNoModelAnswersTheTimeOutPhraseAtOnce) {
     const std::function<void()> faults[] = {
         [] { Microphone::SetPermission(false); },
+        [] { Microphone::SetAvailable(false); },
         [] { SpeechModel::SetModelDir(LV_BINARY_DIR "/no-speech-model-here"); },
     };
     for (const auto& fault : faults) {
@@ -163,6 +165,7 @@ TEST_F(SpeechTest, NoMicrophoneOrNoModelAnswersTheTimeOutPhraseAtOnce) {
         EXPECT_FALSE(speech->IsRecording());
         EXPECT_FALSE(IndicatorShown());
         Microphone::SetPermission(true);
+        Microphone::SetAvailable(true);
         SpeechModel::SetModelDir({});
     }
 }

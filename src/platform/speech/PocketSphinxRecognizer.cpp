@@ -183,7 +183,7 @@ void PocketSphinxRecognizer::StartRecord(bool voiceDetection) {
     std::string error;
     auto model = SpeechModel::Find(_language, &error);
     if (model && !Microphone::HasPermission()) error = "the microphone permission was refused";
-    if (model && error.empty() && Microphone::Devices().empty()) error = "there is no microphone";
+    if (model && error.empty() && !Microphone::HasInput()) error = "there is no microphone";
     if (!error.empty()) {
         // Reported from the next frame, as every answer of the recogniser is.
         Dispatch::Post([owner = std::weak_ptr(_alive), error, session = _session] {
