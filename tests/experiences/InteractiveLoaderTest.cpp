@@ -180,6 +180,25 @@ TEST_F(InteractiveLoaderTest, ThePanelsPlayResumesOnlyWhatItsPauseStopped) {
     EXPECT_FALSE(panel->Shown());
 }
 
+TEST_F(InteractiveLoaderTest, TheLoadingOverlayShowsWhileEachNewVideoFadesIn) {
+    templates = {TestTemplate("trip", [](InteractivePrefab& e) {
+        for (size_t i = 0; i < 2; ++i) e.AddNewChapter().OnStarted.AddListener([&e, i] { e.PlayVideo(i); });
+        e.SetChapter(0);
+    })};
+    BootInteractive();
+    Start("trip");
+    for (int chapter = 0; chapter < 2; ++chapter) {
+        SCOPED_TRACE(chapter);
+        if (chapter == 1) Experience()->NextChapter();
+        Engine::Frame();
+        ASSERT_FALSE(Video().FadeDone());
+        EXPECT_TRUE(Loading::Instance->IsVisible());
+        ASSERT_TRUE(Engine::RunUntil([&] { return Video().FadeDone(); }));
+        Engine::Frame();
+        EXPECT_FALSE(Loading::Instance->IsVisible());
+    }
+}
+
 TEST_F(InteractiveLoaderTest, AnItemMissingWhatItsExperienceNeedsSaysSoAndBackLeaves) {
     templates = {HotAirBallonTemplate()};
     for (auto& t : templates) t.Id = "short";
