@@ -77,5 +77,29 @@ TEST_F(MixedOutput, TracksFadeInAndOutAndFollowEachOtherWithoutAGap) {
     EXPECT_NEAR(Peak(end + 1.0 - 0.005, 0.01), full * 0.2f, 0.02f * full);
 }
 
+TEST_F(MixedOutput, TracksShorterThanTheFadeOutAreHeardEachTime) {
+    Boot();
+    Manager().SetAudioPlaylist(Tracks({"short", "brief"}));
+    Manager().Volume = 1;
+    AudioMixer::SetCapture(&capture);
+    Manager().PlayTrack(Track("short"), false);
+    ASSERT_TRUE(Engine::RunUntil([this] { return played.size() >= 5; }));
+    AudioMixer::SetCapture(nullptr);
+    // Each 3 s track rises and falls at once (it is never out of its fade-out) and is heard:
+    // at its middle it is well above its ends.
+    double start = -1;
+    for (double t = 0; t < 1 && start < 0; t += 0.001)
+        if (Peak(t, 0.001) > 1e-5f) start = t;
+    ASSERT_GE(start, 0) << "nothing was heard";
+    const float top = Peak(start, 12);
+    ASSERT_GT(top, 0.05f * 0.5f);
+    for (int i = 0; i < 4; ++i) {
+        const double from = start + 3.0 * i;
+        EXPECT_GT(Peak(from + 1.25, 0.5), 0.8f * top) << "track " << i << " at its middle";
+        EXPECT_LT(Peak(from + 0.1, 0.1), 0.3f * top) << "track " << i << " fades in";
+        EXPECT_LT(Peak(from + 2.8, 0.1), 0.3f * top) << "track " << i << " fades out";
+    }
+}
+
 }  // namespace
 }  // namespace lv::test

@@ -1,7 +1,7 @@
 #pragma once
 // The playlist manager on the app-wide object as the boot scene builds it, over the real
 // audio channels (headless, on the simulated clock) and a catalogue of short real tracks:
-// "a", "b", "c" and "d" last 8 s each, "short" 3 s; "gone" has no file and "noise" is a
+// "a", "b", "c" and "d" last 8 s each, "short" and "brief" 3 s; "gone" has no file and "noise" is a
 // text file named like a track.
 #include <gtest/gtest.h>
 
@@ -71,6 +71,7 @@ protected:
         fs::copy_file(video, tmp / "media" / "MainMenu.mp4");
         for (const char* id : {"a", "b", "c", "d"}) fs::copy_file(eight, audio / (std::string(id) + ".mp3"));
         fs::copy_file(three, audio / "short.mp3");
+        fs::copy_file(three, audio / "brief.mp3");
         std::ofstream(audio / "noise.mp3") << "this is plain text, not sound\n";
         std::ofstream(tmp / "media" / "StaticData" / "out.json") << R"({
   "AudioDict": {
@@ -79,6 +80,7 @@ protected:
     "c": {"Title": "Track C", "Hash": "c", "Order": 3, "Tags": ["Sleep"]},
     "d": {"Title": "Track D", "Hash": "d", "Order": 4},
     "short": {"Title": "Short Track", "Hash": "short", "Order": 5},
+    "brief": {"Title": "Brief Track", "Hash": "brief", "Order": 8},
     "gone": {"Title": "Gone Track", "Hash": "gone", "Order": 6},
     "noise": {"Title": "Noise Track", "Hash": "noise", "Order": 7}
   },
