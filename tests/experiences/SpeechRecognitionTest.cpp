@@ -9,6 +9,7 @@
 #include "experiences/PlatformSpeechRecognition.h"
 #include "experiences/ScrollObject.h"
 #include "experiences/SpokenText.h"
+#include "input/FollowCameraExtension.h"
 #include "layout/BookLayout.h"
 #include "layout/SpeechRecognitionLayout.h"
 #include "platform/engine/Animator.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/Text.h"
 #include "platform/widgets/PageBook.h"
 #include "platform/xr/XrDevice.h"
+#include "shell/BrandManager.h"
 
 namespace lv {
 namespace {
@@ -47,6 +49,7 @@ protected:
         SpeechModel::SetDomainDir(LV_SOURCE_DIR "/assets/speech");
         Microphone::SetPermission(true);
         Microphone::SetHeadlessInput(nullptr);  // a quiet room
+        BrandManager::SetFormFactor(true);  // the headset
         speech = EnsureSpeechRecognition();
         SpeechRecognition::OnAlternatives.Add(HandlerKey::Of(this), [this](const Phrases& p) { heard.push_back(p); });
         Engine::Frame();
@@ -73,6 +76,11 @@ TEST_F(SpeechTest, PhrasesComeMostConfidentFirstAndAnEmptyResultIsNone) {
 }
 
 TEST_F(SpeechTest, ARecordingEndsWithItsFirstResultAndIgnoresEmptyOnes) {
+    // The headset's indicator keeps in front of the viewer, 4 m ahead, re-centred beyond 1 m.
+    const Follow* follow = speech->_recordingObject->GetComponent<Follow>();
+    ASSERT_TRUE(follow);
+    EXPECT_EQ(follow->distance, PlatformSpeechRecognition::IndicatorDistance);
+    EXPECT_EQ(follow->sqrThreshold, 1.f);
     speech->Record();
     EXPECT_TRUE(speech->IsRecording());
     EXPECT_TRUE(SpeechRecognizer::Instance().IsRecording());
