@@ -82,7 +82,9 @@ ScriptHost MakeHost() {
         return "not on an active canvas or not clickable";
     };
     host.type = [](Object* o, const std::string& text) -> std::string {
-        return Ui::Type(o, text) ? std::string() : "not a text field that takes input";
+        // Typing ends with no Enter (a script's `key enter` is its own step): Enter may act, as
+        // in the login form, where it moves on or signs in.
+        return Ui::Type(o, text, /*submit=*/false) ? std::string() : "not a text field that takes input";
     };
     host.ownText = [](Object* o) -> std::optional<std::string> {
         auto* t = o->GetComponent<Text>();

@@ -74,6 +74,20 @@ void LoginMenu::SetUpForm() {
     }
     if (Toggle* remember = _rememberMe.Get()) remember->GetObject()->SetActive(true);
     if (InputField* password = _passwordField.Get()) password->GetObject()->SetActive(true);
+    // Enter (a desktop's or a phone's own keyboard) goes on from the e-mail to the password
+    // and signs in from there, as the headset's keyboard on screen does.
+    if (InputField* email = _emailField.Get()) {
+        email->onSubmit.RemoveAllListeners();
+        email->onSubmit.AddListener([this](const std::string&) {
+            if (InputField* password = _passwordField.Get()) password->ActivateInputField();
+        });
+    }
+    if (InputField* password = _passwordField.Get()) {
+        password->onSubmit.RemoveAllListeners();
+        password->onSubmit.AddListener([this](const std::string&) {
+            if (Button* login = _loginButton.Get(); login && login->IsInteractable()) login->onClick.Invoke();
+        });
+    }
     _onBack = [this] { AskForQuit(); };
 }
 

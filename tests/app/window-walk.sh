@@ -2,10 +2,10 @@
 # A new user's first sign-in in a real window: on a private Xvfb, scripts/start-app starts the
 # app (as ./run.sh does) in both brands and both builds; xdotool clicks the e-mail field, types
 # the printed demo account, clicks the password field at once, types the password from the
-# printed file and, once the app shows both, clicks Login, and the main scene comes. The app
-# runs an observing script in the window (call Where / call Echo tell this driver where the
-# fields are and when to go on); every click and key goes through X, the window and the
-# app's input feed.
+# printed file and, once the app shows both, clicks Login (demo) or presses Enter (serene), and
+# the main scene comes. The app runs an observing script in the window (call Where / call Echo
+# tell this driver where the fields are and when to go on); every click and key goes through
+# X, the window and the app's input feed.
 #   window-walk.sh SOURCE_DIR BUILD_DIR [BRAND:FORM_FACTOR...]
 # Exit 77 (skipped) without Xvfb or xdotool.
 set -euo pipefail
@@ -87,8 +87,13 @@ LVS
         xdotool mousemove --window "$window" ${at[PasswordField]} click 1 type --delay 15 "$PASSWORD"
         ;;
       click-login)
-        # shellcheck disable=SC2086
-        xdotool mousemove --window "$window" ${at[LoginButton]} click 1
+        # Login clicked in the demo brand, Enter in the password field in the other.
+        if [ "$brand" = demo ]; then
+          # shellcheck disable=SC2086
+          xdotool mousemove --window "$window" ${at[LoginButton]} click 1
+        else
+          xdotool key Return
+        fi
         ;;
       in-main) reached=1 ;;
       FAILED*) echo "$line" >&2 ;;

@@ -27,6 +27,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
@@ -142,8 +143,8 @@ protected:
         Engine::Frame();
     }
     static void SignIn(const std::string& email, const std::string& password, bool remember = false) {
-        ASSERT_TRUE(Ui::Type(Find(std::string(kForm) + "EmailField"), email));
-        ASSERT_TRUE(Ui::Type(Find(std::string(kForm) + "PasswordField"), password));
+        ASSERT_TRUE(Ui::Type(Find(std::string(kForm) + "EmailField"), email, /*submit=*/false));
+        ASSERT_TRUE(Ui::Type(Find(std::string(kForm) + "PasswordField"), password, /*submit=*/false));
         if (remember) Click(Find(std::string(kForm) + "RememberMe"));
         Click(Find(std::string(kForm) + "LoginButton"));
     }
@@ -177,6 +178,20 @@ TEST_F(LoginFlow, AWrongPasswordIsReportedThenTheRightOneEntersTheMainScene) {
     EXPECT_EQ(Auth::User->email, "alice@example.com");
     EXPECT_EQ(events, (std::vector<std::string>{"AUTH", "LOG_IN"}));
     EXPECT_FALSE(ProtectedStorage::Load(Auth::UserKey));  // remember-me was off
+}
+
+TEST_F(LoginFlow, EnterGoesFromTheEmailToThePasswordAndSignsIn) {
+    Boot();
+    ASSERT_TRUE(Engine::RunUntil(FormReady));
+    Click(Find(std::string(kForm) + "EmailField"));
+    // As the window delivers a keyboard's typing: to whichever field is being edited.
+    for (const KeyboardEvent& k : {KeyboardEvent{"alice@example.com", EditKey::None, false},
+                                   KeyboardEvent{"", EditKey::Enter, false}, KeyboardEvent{kPassword, EditKey::None, false},
+                                   KeyboardEvent{"", EditKey::Enter, false}})
+        EventSystem::QueueKeyboard(k);
+    ASSERT_TRUE(Engine::RunUntil(InMain));
+    ASSERT_TRUE(Auth::User);
+    EXPECT_EQ(Auth::User->email, "alice@example.com");
 }
 
 TEST_F(LoginFlow, ARememberedUserSkipsTheFormOnlineAndOfflineAlike) {
