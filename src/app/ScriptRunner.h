@@ -4,7 +4,7 @@
 //   frames N                 run N frames
 //   wait SECONDS             run frames until that much app time has passed
 //   click PATH               click the object through the pointer events
-//   type PATH TEXT           type TEXT into the text field at PATH (TEXT may be quoted)
+//   type PATH TEXT           type TEXT into the text field at PATH (TEXT may be quoted; no Enter)
 //   key NAME                 press a key: escape, enter, up, down, left, right, space, r, …
 //   expect-text PATH "TEXT"  the visible text at or under PATH equals TEXT (\n is a line break)
 //   expect-visible PATH      the object exists and is shown
