@@ -231,7 +231,7 @@ void BuildSosButton() {
     Canvas* canvas = Ui::CreateCanvas("SosCanvas", RenderMode::WorldSpace);
     Object* root = canvas->GetObject();
     Ui::RectOf(root)->SetSizeDelta({360, 160});
-    root->localPosition = {0, -1.1f, 2.2f};
+    root->localPosition = {0, -0.9f, 2.2f};
     root->AddComponent<RotatedCanvas>()->rotation = {30, 0, 0};
     root->localScale = {0.002f, 0.002f, 0.002f};
     auto* sos = root->AddComponent<SosCanvas>();

@@ -7,6 +7,7 @@
 
 #include "data/BuildSettings.h"
 #include "data/Database.h"
+#include "input/InputController.h"
 #include "menus/SyncActions.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
@@ -194,6 +195,24 @@ TEST_F(SyncTest, AnActionNamingNoCatalogueItemDoesNothingAndIsLogged) {
         ASSERT_TRUE(Engine::RunUntil([&] { return log.Contains(c.logged); }, 10)) << log.All();
         EXPECT_EQ(SceneManager::GetActiveScene().name, scene);
     }
+}
+
+}  // namespace
+}  // namespace lv::test
+
+namespace lv::test {
+namespace {
+
+TEST_F(SyncTest, ARemoteClickIsAClickOfTheInput) {
+    auto* input = Object::Create("Input")->AddComponent<InputController>();
+    int clicks = 0;
+    InputController::OnClick.Add(HandlerKey::Of(nullptr, &clicks), [&] { ++clicks; });
+    Sync::OnWebGenericAction.Invoke(GenericAction::click);
+    Sync::OnWebGenericAction.Invoke(GenericAction::escape);  // escape is the screens' (back to the menu)
+    EXPECT_EQ(clicks, 1);
+    input->SetEnabled(false);
+    Sync::OnWebGenericAction.Invoke(GenericAction::click);
+    EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace
