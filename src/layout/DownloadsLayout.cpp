@@ -33,33 +33,6 @@ namespace lv {
 namespace {
 using namespace widgets;
 
-// A vertical scroll view whose rows take its whole width, each at its preferred height.
-Object* ListScroller(Object* parent, const std::string& name, float spacing) {
-    Object* root = Group(parent, name);
-    auto* scroll = root->AddComponent<ScrollRect>();
-    scroll->horizontal = false;
-    scroll->movementType = MovementType::Clamped;
-    Object* viewport = Group(root, "Viewport");
-    viewport->AddComponent<RectMask>();
-    viewport->AddComponent<Image>()->color.a = 0;  // takes drags between rows
-    Object* content = Ui::Create("Rows", viewport);
-    auto* rt = Ui::RectOf(content);
-    rt->SetAnchors({0, 1}, {1, 1});
-    rt->SetPivot({0.5f, 1});
-    rt->SetSizeDelta({0, 0});
-    rt->SetAnchoredPosition({0, 0});
-    auto* column = content->AddComponent<VerticalLayoutGroup>();
-    column->SetSpacing(spacing);
-    column->SetChildControlWidth(true);
-    column->SetChildControlHeight(true);
-    column->SetChildForceExpandWidth(true);
-    column->SetChildForceExpandHeight(false);
-    content->AddComponent<ContentSizeFitter>()->SetVerticalFit(FitMode::PreferredSize);
-    scroll->viewport = rt->ParentRect();
-    scroll->content = rt;
-    return content;
-}
-
 // A pill of a switch group, `width` wide in its row.
 Toggle* Switch(Object* row, const std::string& name, const std::string& caption, Icon icon, ToggleGroup* group,
                float width) {

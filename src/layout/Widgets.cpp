@@ -688,28 +688,54 @@ CardParts Card(Object& root, Style titleStyle, float inset, const std::string& t
     return parts;
 }
 
-Scroller GridScroller(Object* parent, const std::string& name, RectOffset padding, Vec2 spacing) {
+namespace {
+// A vertical scroll view: a viewport that clips and takes drags between its children, and the
+// content (`content`) hanging from its top; the caller lays the content out and fits it
+// (FitContent).
+Scroller VerticalScroller(Object* parent, const std::string& name, const std::string& content, RectTransform*& rt) {
     Object* root = Group(parent, name);
     auto* scroll = root->AddComponent<ScrollRect>();
     scroll->horizontal = false;
     scroll->movementType = MovementType::Clamped;
     Object* viewport = Group(root, "Viewport");
     viewport->AddComponent<RectMask>();
-    viewport->AddComponent<Image>()->color.a = 0;  // takes drags between cards
-    Object* content = Ui::Create("Grid", viewport);
-    auto* rt = Ui::RectOf(content);
+    viewport->AddComponent<Image>()->color.a = 0;
+    rt = Ui::RectOf(Ui::Create(content, viewport));
     rt->SetAnchors({0, 1}, {1, 1});
     rt->SetPivot({0.5f, 1});
     rt->SetSizeDelta({0, 0});
     rt->SetAnchoredPosition({0, 0});
-    auto* grid = content->AddComponent<GridLayoutGroup>();
-    grid->SetPadding(padding);
-    grid->SetSpacing(spacing);
-    grid->SetConstraint(GridConstraint::FixedColumnCount);
-    content->AddComponent<ContentSizeFitter>()->SetVerticalFit(FitMode::PreferredSize);
     scroll->viewport = Ui::RectOf(viewport);
     scroll->content = rt;
-    return {scroll, Ui::RectOf(viewport), grid};
+    return {scroll, Ui::RectOf(viewport), nullptr};
+}
+
+// The content as tall as its layout asks (after the layout group, which it measures).
+void FitContent(RectTransform* rt) { rt->GetObject()->AddComponent<ContentSizeFitter>()->SetVerticalFit(FitMode::PreferredSize); }
+}  // namespace
+
+Scroller GridScroller(Object* parent, const std::string& name, RectOffset padding, Vec2 spacing) {
+    RectTransform* rt = nullptr;
+    Scroller s = VerticalScroller(parent, name, "Grid", rt);
+    s.grid = rt->GetObject()->AddComponent<GridLayoutGroup>();
+    s.grid->SetPadding(padding);
+    s.grid->SetSpacing(spacing);
+    s.grid->SetConstraint(GridConstraint::FixedColumnCount);
+    FitContent(rt);
+    return s;
+}
+
+Object* ListScroller(Object* parent, const std::string& name, float spacing) {
+    RectTransform* rt = nullptr;
+    VerticalScroller(parent, name, "Rows", rt);
+    auto* column = rt->GetObject()->AddComponent<VerticalLayoutGroup>();
+    column->SetSpacing(spacing);
+    column->SetChildControlWidth(true);
+    column->SetChildControlHeight(true);
+    column->SetChildForceExpandWidth(true);
+    column->SetChildForceExpandHeight(false);
+    FitContent(rt);
+    return rt->GetObject();
 }
 
 }  // namespace lv::widgets

@@ -248,6 +248,9 @@ struct Scroller {
     GridLayoutGroup* grid;
 };
 Scroller GridScroller(Object* parent, const std::string& name, RectOffset padding, Vec2 spacing);
+// A vertical scroll view whose rows take its whole width, each at its preferred height:
+// returns the rows' parent ("Viewport/Rows").
+Object* ListScroller(Object* parent, const std::string& name, float spacing);
 
 }  // namespace widgets
 }  // namespace lv
