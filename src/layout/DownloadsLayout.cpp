@@ -41,15 +41,6 @@ Toggle* Switch(Object* row, const std::string& name, const std::string& caption,
     return t;
 }
 
-CategoryPicker* Categories(Object* parent) {
-    Scroller s = GridScroller(parent, "Categories", {}, {0, 0});
-    auto* picker = s.scroll->GetObject()->AddComponent<CategoryPicker>();
-    picker->scroll = s.scroll;
-    picker->grid = s.grid;
-    picker->itemTemplate = Template::Find(kCategoryItemTemplate);
-    return picker;
-}
-
 }  // namespace
 
 DownloadManager* BuildDownloadsScreen(Object* panel) {
@@ -121,7 +112,7 @@ DownloadManager* BuildDownloadsScreen(Object* panel) {
                          ColorType::light, true);
     Place(notice);
     screen->noContent = notice->GetObject();
-    CategoryPicker* picker = Categories(area);
+    CategoryPicker* picker = BuildCategoryPicker(area);
     picker->Hide();
     screen->categoryPicker = picker;
     // The phone's status sheet goes over everything else of the panel.
