@@ -501,6 +501,20 @@ void Database::SetDevice(const Device& device, std::function<void()> onSuccess) 
     node.SetRawJsonValue(json::Write(device), std::move(onSuccess));
 }
 
+void Database::SetDeviceFields(const Device& device, std::initializer_list<const char*> keys,
+                               std::function<void()> onSuccess) {
+    const DatabaseReference node = DeviceNode(device);
+    if (!node.IsValid() || keys.size() == 0) return;
+    const json::Value all = json::Value::parse(json::Write(device), nullptr, false);
+    auto remaining = std::make_shared<size_t>(keys.size());
+    for (const char* key : keys) {
+        const auto it = all.is_object() ? all.find(key) : all.end();
+        node.Child(key).SetRawJsonValue(it == all.end() ? std::string("null") : it->dump(), [remaining, onSuccess] {
+            if (--*remaining == 0 && onSuccess) onSuccess();
+        });
+    }
+}
+
 double Database::SecondsOfDayUtc(std::chrono::system_clock::time_point when) {
     const auto midnight = std::chrono::floor<std::chrono::days>(when);
     return std::chrono::duration<double>(when - midnight).count();

@@ -73,6 +73,10 @@ public:
     static void GetDevice(const std::string& deviceId, std::function<void(Device)> onSuccess,
                           std::function<void()> onMissing);
     static void SetDevice(const Device& device, std::function<void()> onSuccess = {});
+    // Only the named members of the record (a member the record lacks is removed); the
+    // others, which another writer may have changed meanwhile, stay as they are.
+    static void SetDeviceFields(const Device& device, std::initializer_list<const char*> keys,
+                                std::function<void()> onSuccess = {});
     // "clientLastConection" = seconds since midnight UTC now (with fractions).
     static void SetDeviceLastConnection(const Device& device);
     // "contentCategory" = the integer value of device.contentCategory.

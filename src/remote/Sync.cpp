@@ -186,17 +186,20 @@ void Sync::OnRecord(uint64_t sequence, Device record) {
     SetOnlineStatus();
 }
 
-void Sync::WriteRecord(const Device& device) {
+std::function<void()> Sync::HoldAnswersUntilWritten() {
     // Answers to the requests sent until the write lands may still hold the record before it.
     _heldUntil = _sent;
     _writingSince = Time::Now();
     const Handle<Sync> self(this);
-    Database::SetDevice(device, [self] {
+    return [self] {
         if (!self) return;
         self->_heldUntil = self->_sent;
         self->_writingSince = -1;
-    });
+    };
 }
+
+void Sync::WriteRecord(const Device& device) { Database::SetDevice(device, HoldAnswersUntilWritten()); }
+
 
 void Sync::ExecuteAction() {
     if (!CurrentDevice) return;
@@ -258,10 +261,13 @@ int Sync::GetBatteryLevel() {
 
 void Sync::PushAction(Device device) {
     if (IsSyncUnavailable() || !device.deviceId) return;
-    device.lastAction = Actions::fromClient;
     device.batteryLevel = static_cast<float>(GetBatteryLevel());
     CurrentDevice = device;
-    WriteRecord(device);
+    // What it shows, member by member: an action a caregiver wrote meanwhile (its lastAction
+    // and genericAction) is not overwritten, and runs at the next poll.
+    Database::SetDeviceFields(
+        device, {"contentCategory", "TherapeuticVideoKey", "TherapeuticAudioKey", "InteractiveKey", "batteryLevel"},
+        HoldAnswersUntilWritten());
 }
 
 void Sync::PushIdle() {

@@ -11,6 +11,7 @@
 // action it carried out, a report of what it shows) had landed, is dropped; so a newer record
 // is never overwritten and every action runs once.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -80,6 +81,9 @@ private:
     void LoginHandler() { OnUserLogin(); }
     // Writes this headset's record; answers read before the write lands are dropped.
     void WriteRecord(const Device& device);
+    // Starts dropping the answers read before a write of this headset lands; the write's
+    // completion ends it.
+    std::function<void()> HoldAnswersUntilWritten();
 
     RoutineId _loop{};
     uint64_t _sent = 0;        // requests sent
