@@ -190,7 +190,7 @@ void EngineCore::DestroyNow(Component* c) {
 void EngineCore::QueueDestroy(Object* obj) {
     if (obj->_destroyPending) return;
     obj->_destroyPending = true;
-    Object::ChildrenChanged(obj->_parent);
+    obj->ChangedInParent();
     S().destroyObjects.emplace_back(obj);
 }
 

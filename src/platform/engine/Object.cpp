@@ -18,7 +18,7 @@ Object* Object::Create(std::string name, Object* parent) {
     if (parent && parent->IsAlive()) {
         obj->_parent = parent;
         parent->_children.push_back(obj);
-        ChildrenChanged(parent);
+        ChildrenChanged(parent, parent->_children.size() - 1);
         obj->_activeInHierarchy = parent->_activeInHierarchy;
     } else {
         SceneData& scene = SceneManager::ActiveSceneData();
@@ -67,12 +67,49 @@ SceneData* Object::Scene() const {
 
 bool Object::IsPersistent() const { return Scene() == &SceneManager::PersistentScene(); }
 
+std::vector<Object*>::iterator Object::FindInList(std::vector<Object*>& list) const {
+    const auto it = std::find(list.rbegin(), list.rend(), this);
+    return it == list.rend() ? list.end() : std::prev(it.base());
+}
+
+void Object::ChildrenChanged(Object* parent, size_t index) {
+    if (!parent) return;
+    if (parent->_changesRead == parent->_childrenVersion) {
+        // Read up to now: a new window of changes starts here.
+        parent->_changesFrom = parent->_childrenVersion;
+        parent->_changedFrom = index;
+    } else {
+        parent->_changedFrom = std::min(parent->_changedFrom, index);
+    }
+    ++parent->_childrenVersion;
+}
+
+size_t Object::ChildrenChangedSince(uint64_t seen) const {
+    if (seen == _childrenVersion) {
+        _changesRead = seen;
+        return SIZE_MAX;
+    }
+    const size_t from = seen >= _changesFrom && seen < _childrenVersion ? _changedFrom : 0;
+    _changesRead = _childrenVersion;
+    return from;
+}
+
+void Object::TouchChildren(const Object* child) {
+    const auto it = child ? child->FindInList(_children) : _children.begin();
+    ChildrenChanged(this, it == _children.end() ? 0 : static_cast<size_t>(it - _children.begin()));
+}
+
+void Object::ChangedInParent() {
+    if (_parent) _parent->TouchChildren(this);
+}
+
 void Object::Detach() {
     auto& list = _parent ? _parent->_children : (_scene ? _scene->roots : _children);
     if (&list == &_children) return;
-    auto it = std::find(list.begin(), list.end(), this);
+    auto it = FindInList(list);
+    const size_t index = static_cast<size_t>(it - list.begin());
     if (it != list.end()) list.erase(it);
-    ChildrenChanged(_parent);
+    ChildrenChanged(_parent, index);
     _parent = nullptr;
     _scene = nullptr;
 }
@@ -105,19 +142,25 @@ void Object::SetParent(Object* parent, int index) {
 }
 
 int Object::SiblingIndex() const {
-    const auto& list = _parent ? _parent->_children : (_scene ? _scene->roots : _children);
-    auto it = std::find(list.begin(), list.end(), this);
+    auto& list = _parent ? _parent->_children : (_scene ? _scene->roots : const_cast<Object*>(this)->_children);
+    auto it = FindInList(list);
     return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
 
 void Object::SetSiblingIndex(int index) {
     auto& list = _parent ? _parent->_children : (_scene ? _scene->roots : _children);
-    auto it = std::find(list.begin(), list.end(), this);
+    auto it = FindInList(list);
     if (it == list.end()) return;
+    const size_t was = static_cast<size_t>(it - list.begin());
     list.erase(it);
-    if (index < 0 || index >= static_cast<int>(list.size())) list.push_back(this);
-    else list.insert(list.begin() + index, this);
-    ChildrenChanged(_parent);
+    size_t now = list.size();
+    if (index < 0 || index >= static_cast<int>(list.size())) {
+        list.push_back(this);
+    } else {
+        now = static_cast<size_t>(index);
+        list.insert(list.begin() + index, this);
+    }
+    ChildrenChanged(_parent, std::min(was, now));
 }
 
 bool Object::IsChildOf(const Object* ancestor) const {
@@ -151,7 +194,7 @@ std::string Object::Path() const {
 void Object::SetActive(bool value) {
     if (_activeSelf == value) return;
     _activeSelf = value;
-    ChildrenChanged(_parent);
+    ChangedInParent();
     if (!IsAlive()) return;
     const bool parentActive = !_parent || _parent->_activeInHierarchy;
     if (value && parentActive) EngineCore::Activate(this);

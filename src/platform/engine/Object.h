@@ -48,8 +48,13 @@ public:
     // Changes whenever the list of children changes: one added, moved, removed, shown,
     // hidden or set to be destroyed (lets layouts notice without comparing the lists).
     uint64_t ChildrenVersion() const { return _childrenVersion; }
-    // Counts as such a change (for one the object cannot see, e.g. a child's layout role).
-    void TouchChildren() { ++_childrenVersion; }
+    // The lowest index at which the children may differ from what they were at version
+    // `seen` (SIZE_MAX: they cannot). Exact for a reader that asks at every version it
+    // sees; a reader further behind gets 0 (all of them).
+    size_t ChildrenChangedSince(uint64_t seen) const;
+    // Counts as such a change at `child` (for one the object cannot see, e.g. a child's
+    // layout role); null: at any index.
+    void TouchChildren(const Object* child = nullptr);
     // A descendant by relative path of names, "A/B/C".
     Object* Find(std::string_view path) const;
     // "Root/Child/Grandchild".
@@ -136,9 +141,13 @@ private:
         for (auto* ch : _children) ch->CollectInChildren(out, includeInactive);
     }
     void Detach();
-    static void ChildrenChanged(Object* parent) {
-        if (parent) ++parent->_childrenVersion;
-    }
+    // The list of children changed at `index` and after.
+    static void ChildrenChanged(Object* parent, size_t index);
+    // Where the object is in its list (its parent's, its scene's), from the end: children
+    // are mostly added and changed there.
+    std::vector<Object*>::iterator FindInList(std::vector<Object*>& list) const;
+    // This object's entry in its parent's children changed (shown, hidden, to be destroyed).
+    void ChangedInParent();
 
     std::string _name;
     Object* _parent = nullptr;
@@ -150,6 +159,11 @@ private:
     bool _destroyPending = false;
     bool _constructing = false;
     uint64_t _childrenVersion = 0;
+    // Every change since version _changesFrom is at index _changedFrom or after; a reader
+    // has seen version _changesRead.
+    uint64_t _changesFrom = 0;
+    mutable uint64_t _changesRead = 0;
+    size_t _changedFrom = 0;
 };
 
 template <class T> T* Component::GetComponent() const { return _object ? _object->GetComponent<T>() : nullptr; }

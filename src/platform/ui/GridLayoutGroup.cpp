@@ -2,7 +2,9 @@
 
 #include <climits>
 #include <cmath>
+#include <vector>
 
+#include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/RectTransform.h"
 
 namespace lv {
@@ -102,23 +104,46 @@ void GridLayoutGroup::ApplyLayout(Axis axis) {
     const float requiredY = static_cast<float>(countY) * _cellSize.y + static_cast<float>(countY - 1) * _spacing.y;
     const float startX = StartOffset(0, requiredX), startY = StartOffset(1, requiredY);
     const int corner = static_cast<int>(_startCorner);
-    for (int i = 0; i < n; ++i) {
-        int px, py;
-        if (_startAxis == Axis::Horizontal) {
-            px = i % perMainAxis;
-            py = i / perMainAxis;
-        } else {
-            px = i / perMainAxis;
-            py = i % perMainAxis;
-        }
-        if (corner % 2 == 1) px = countX - 1 - px;
-        if (corner / 2 == 1) py = countY - 1 - py;
-        RectTransform* child = children[static_cast<size_t>(i)];
-        if (axis == Axis::Horizontal)
-            SetChildAlongAxis(child, 0, startX + (_cellSize.x + _spacing.x) * static_cast<float>(px), _cellSize.x);
-        else
-            SetChildAlongAxis(child, 1, startY + (_cellSize.y + _spacing.y) * static_cast<float>(py), _cellSize.y);
+    const int a = static_cast<int>(axis);
+    const bool flip = a == 0 ? corner % 2 == 1 : corner / 2 == 1;
+    AxisPlacement placement;
+    placement.perMainAxis = perMainAxis;
+    placement.flipCount = flip ? (a == 0 ? countX : countY) : 0;
+    placement.start = a == 0 ? startX : startY;
+    placement.cell = a == 0 ? _cellSize.x : _cellSize.y;
+    placement.spacing = a == 0 ? _spacing.x : _spacing.y;
+    placement.startAxis = _startAxis;
+    const size_t changedFrom = TakeChangedFrom(axis);
+    const bool all = !_placedValid[a] || !(placement == _placed[a]) || LayoutRebuilder::Forced();
+    _placed[a] = placement;
+    _placedValid[a] = true;
+
+    auto place = [&](int i) {
+        const int along = i % perMainAxis, across = i / perMainAxis;
+        int p = (a == 0) == (_startAxis == Axis::Horizontal) ? along : across;
+        if (flip) p = placement.flipCount - 1 - p;
+        SetChildAlongAxis(children[static_cast<size_t>(i)], a, placement.start + (placement.cell + placement.spacing) * static_cast<float>(p),
+                          placement.cell);
+        ++_cellsPlaced;
+    };
+    if (all) {
+        for (int i = 0; i < n; ++i) place(i);
+        return;
     }
+    // The same places as before: the cells from the first changed position on, and those
+    // moved or resized by someone else since.
+    const size_t from = std::min(changedFrom, static_cast<size_t>(n));
+    MarkedPositions(_marked);
+    for (size_t i : _marked)
+        if (i < from) place(static_cast<int>(i));
+    for (size_t i = from; i < static_cast<size_t>(n); ++i) place(static_cast<int>(i));
+}
+
+bool GridLayoutGroup::ChildrenToVisit(const Rect& before, const Rect& after, std::vector<Object*>& visit) const {
+    // Only once every cell has been placed on both axes since the list last changed.
+    if (!_placedValid[0] || !_placedValid[1]) return false;
+    if (before.xMin() != after.xMin() || before.yMax() != after.yMax()) return false;
+    return AllTaken(visit);
 }
 
 }  // namespace lv

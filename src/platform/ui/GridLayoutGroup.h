@@ -30,9 +30,23 @@ public:
 
     float MinSize(Axis axis) const override;
     float PreferredSize(Axis axis) const override;
+    // Places the cells along one axis: all of them when what decides a cell's place changed
+    // (cell size, spacing, corner, start axis, the count per line, the start offset), else
+    // only the cells from the first changed position on and those someone else moved.
     void ApplyLayout(Axis axis) override;
+    // Every cell hangs from the left and top edges: a change of the other two moves none.
+    bool ChildrenToVisit(const Rect& before, const Rect& after, std::vector<Object*>& visit) const override;
+    // Cells placed along either axis so far (tests check what a change costs).
+    size_t CellsPlaced() const { return _cellsPlaced; }
 
 private:
+    // What a cell's place along one axis follows from, besides its position in the list.
+    struct AxisPlacement {
+        int perMainAxis = 0, flipCount = 0;  // flipCount: cells across, when counted from the far end
+        float start = 0, cell = 0, spacing = 0;
+        Axis startAxis = Axis::Horizontal;
+        bool operator==(const AxisPlacement&) const = default;
+    };
     void CellCounts(int n, int& x, int& y) const;
     int FlexibleColumns() const;
 
@@ -41,6 +55,10 @@ private:
     Axis _startAxis = Axis::Horizontal;
     GridConstraint _constraint = GridConstraint::Flexible;
     int _constraintCount = 2;
+    AxisPlacement _placed[2];
+    bool _placedValid[2] = {false, false};
+    size_t _cellsPlaced = 0;
+    std::vector<size_t> _marked;
 };
 
 }  // namespace lv

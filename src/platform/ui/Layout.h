@@ -3,6 +3,8 @@
 // layout pass walks a dirty canvas top-down; on each object it runs the self-sizing
 // controllers (fitters), then the one that places the children (a layout group), for the
 // widths first and then for the heights (wrapped texts need their width for their height).
+#include <vector>
+
 #include "platform/engine/Math.h"
 #include "platform/ui/RectTransform.h"
 
@@ -29,6 +31,12 @@ struct ILayoutController {
     virtual void ApplyLayout(Axis axis) = 0;
     // Fitters run before groups on the same object.
     virtual bool SizesSelf() const { return false; }
+    // When this rectangle went from `before` to `after`: true if only the children put in
+    // `visit` can have moved (the others keep their place), false if all may have.
+    virtual bool ChildrenToVisit(const Rect& before, const Rect& after, std::vector<Object*>& visit) const {
+        (void)before, (void)after, (void)visit;
+        return false;
+    }
 };
 
 class LayoutUtility {

@@ -1,5 +1,8 @@
 #include "platform/ui/LayoutRebuilder.h"
 
+#include <utility>
+#include <vector>
+
 #include "platform/engine/Object.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Layout.h"
@@ -9,6 +12,7 @@ namespace lv {
 
 namespace {
 int g_running = 0;
+bool g_forced = false;
 
 bool HasController(const RectTransform* rt) {
     for (const UiPart& p : rt->Parts())
@@ -24,6 +28,17 @@ void RunControllers(RectTransform* rt) {
                 ILayoutController* lc = rt->Parts()[i].controller;
                 if (lc && lc->SizesSelf() == selfSizing) lc->ApplyLayout(axis);
             }
+}
+
+// Whether the one group on `rt` says only the children it puts in `some` can have moved.
+bool OnlySome(const RectTransform* rt, const Rect& before, const Rect& after, std::vector<Object*>& some) {
+    const ILayoutController* group = nullptr;
+    for (const UiPart& p : rt->Parts())
+        if (p.controller && !p.controller->SizesSelf()) {
+            if (group) return false;
+            group = p.controller;
+        }
+    return group && group->ChildrenToVisit(before, after, some);
 }
 
 // Writes the object's transform from its rectangle; returns the rectangle.
@@ -69,8 +84,14 @@ public:
         }
         rt->_layoutDirty = false;
         const bool changed = everything || !(own == rt->_laidOut);
+        const Rect before = rt->_laidOut;
         rt->_laidOut = own;
-        if (changed || rt->_scanAll) {
+        std::vector<Object*> some;
+        if (changed && !everything && !rt->_scanAll && OnlySome(rt, before, own, some)) {
+            // The group placing the children keeps them where they are: only the few it
+            // leaves out are looked at (the marked ones come below).
+            for (Object* kid : some) Visit(kid, &own, true, false);
+        } else if (changed || rt->_scanAll) {
             rt->_scanAll = false;
             for (size_t i = 0; i < o->Children().size(); ++i) Visit(o->Children()[i], &own, changed, everything);
         }
@@ -89,11 +110,15 @@ public:
 
 void LayoutRebuilder::Run(Canvas* root, bool everything) {
     ++g_running;
+    const bool forced = std::exchange(g_forced, g_forced || everything);
     // The root's own rectangle follows the screen and the canvas's settings: always looked at.
     LayoutVisit::Visit(root->GetObject(), nullptr, true, everything);
+    g_forced = forced;
     --g_running;
 }
 
 bool LayoutRebuilder::Running() { return g_running > 0; }
+
+bool LayoutRebuilder::Forced() { return g_forced; }
 
 }  // namespace lv

@@ -18,6 +18,8 @@ public:
     static void Run(Canvas* root, bool everything);
     // True while a pass runs (changes made by the controllers are part of it).
     static bool Running();
+    // True while a forced pass runs (controllers that keep what they placed redo it all).
+    static bool Forced();
 };
 
 }  // namespace lv

@@ -76,7 +76,7 @@ void RectTransform::RemovePart(UiBehaviour* b) {
 }
 
 void RectTransform::Changed() {
-    if (Object* parent = GetObject() ? GetObject()->Parent() : nullptr) parent->TouchChildren();
+    if (Object* parent = GetObject() ? GetObject()->Parent() : nullptr) parent->TouchChildren(GetObject());
     MarkLayoutDirty();
 }
 

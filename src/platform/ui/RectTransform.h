@@ -7,6 +7,7 @@
 // The pass does only what changed: a change marks its rectangle, the groups that place it
 // (up to the first parent that places none) and the way up to the canvas; the pass walks
 // the marked ways and below a rectangle only when that rectangle itself came out different.
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -129,6 +130,7 @@ protected:
 
 private:
     friend class LayoutVisit;
+    friend class LayoutGroup;
     Vec3 ToRootLocal(Vec3 p) const;
     // This rectangle came or went, or its part in its parent's layout changed.
     void Changed();
@@ -150,6 +152,8 @@ private:
     mutable std::vector<Handle<Object>> _dirtyKids;
     static constexpr float kUnset = std::numeric_limits<float>::quiet_NaN();
     Rect _laidOut{kUnset, kUnset, kUnset, kUnset};
+    // Its position in the list of the layout group above (checked there before use).
+    mutable size_t _groupPosition = SIZE_MAX;
 };
 
 }  // namespace lv

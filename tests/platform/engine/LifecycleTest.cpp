@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,44 @@ TEST_F(EngineTest, HierarchyPathsAndReparenting) {
     EXPECT_EQ(d->SiblingIndex(), 0);
     a->SetParent(c);  // a cycle is refused
     EXPECT_EQ(a->Parent(), nullptr);
+}
+
+TEST_F(EngineTest, AChildListTellsTheFirstIndexThatChanged) {
+    Object* list = Object::Create("List");
+    for (int i = 0; i < 6; ++i) Object::Create("Item" + std::to_string(i), list);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        size_t from;  // SIZE_MAX: nothing changed
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, SIZE_MAX},
+        {"appended", [&] { Object::Create("New", list); }, 6},
+        {"moved to the front", [&] { list->Child(4)->SetAsFirstSibling(); }, 0},
+        {"moved back", [&] { list->Child(1)->SetSiblingIndex(5); }, 1},
+        {"hidden", [&] { list->Child(3)->SetActive(false); }, 3},
+        {"to be destroyed", [&] { Object::Destroy(list->Child(5)); }, 5},
+        {"gone at once", [&] { Object::DestroyImmediate(list->Child(2)); }, 2},
+        {"taken elsewhere", [&] { list->Child(4)->SetParent(nullptr); }, 4},
+        {"touched", [&] { list->TouchChildren(list->Child(1)); }, 1},
+        {"two changes", [&] {
+             list->Child(3)->SetActive(!list->Child(3)->ActiveSelf());
+             Object::Create("Last", list);
+         }, 3},
+    };
+    for (const Case& c : cases) {
+        const uint64_t seen = list->ChildrenVersion();
+        EXPECT_EQ(list->ChildrenChangedSince(seen), SIZE_MAX) << c.name;
+        c.change();
+        EXPECT_EQ(list->ChildrenChangedSince(seen), c.from) << c.name;
+    }
+    // A reader further behind than the last one is told to look at everything.
+    const uint64_t old = list->ChildrenVersion();
+    Object::Create("A", list);
+    const uint64_t later = list->ChildrenVersion();
+    EXPECT_EQ(list->ChildrenChangedSince(later), SIZE_MAX);
+    Object::Create("B", list);
+    EXPECT_EQ(list->ChildrenChangedSince(old), 0u);
 }
 
 TEST_F(EngineTest, WorldTransformComposesParentTransforms) {

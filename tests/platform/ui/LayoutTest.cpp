@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -342,6 +343,72 @@ TEST_F(LayoutTest, OnlyWhatChangedIsLaidOutAgain) {
         EXPECT_NEAR(inside[i]->GetComponent<RectTransform>()->CanvasRect().width, i == 7 ? 190 : 200, 1e-3) << i;
     }
     EXPECT_NEAR(ChildRect(p, 39).x, 600, 1e-3);
+}
+
+// A grid grown by a fitter, as the catalogue's is: after each change every cell is where a
+// grid laid out from scratch puts it, its transform agrees with its rectangle, and only the
+// cells from the first changed one on (and one moved by hand) are placed again.
+TEST_F(LayoutTest, AGridPlacesOnlyTheCellsFromTheFirstChangeOn) {
+    // Hanging from the top (growing moves no cell), or centred (growing moves every cell).
+    for (float pivotY : {1.f, 0.5f}) {
+        SCOPED_TRACE(pivotY);
+        Object* p = Parent(40, {0, 0, 1000, 500});
+        auto* rt = p->GetComponent<RectTransform>();
+        rt->SetAnchors({0, 1}, {1, 1});
+        rt->SetPivot({0.5f, pivotY});
+        rt->SetSizeDelta({0, 0});
+        auto* grid = p->AddComponent<GridLayoutGroup>();
+        grid->SetConstraint(GridConstraint::FixedColumnCount);
+        grid->SetConstraintCount(4);
+        grid->SetCellSize({100, 50});
+        grid->SetSpacing({10, 5});
+        grid->SetPadding({7, 0, 3, 0});
+        p->AddComponent<ContentSizeFitter>()->SetVerticalFit(FitMode::PreferredSize);
+        Object* inside = Ui::Create("Content", p->Child(8));
+        Engine::Frame();
+
+        int columns = 4;
+        auto check = [&](const std::string& step) {
+            const Rect box = rt->CanvasRect();
+            int k = 0;
+            for (Object* cell : p->Children()) {
+                if (!cell->ActiveInHierarchy() || cell->IsDestroyPending()) continue;
+                auto* c = cell->GetComponent<RectTransform>();
+                const Rect want{box.x + 7 + static_cast<float>(k % columns) * 110,
+                                box.yMax() - 3 - static_cast<float>(k / columns) * 55 - 50, 100, 50};
+                ExpectRect(c->CanvasRect(), want, step + ": cell " + std::to_string(k));
+                EXPECT_NEAR(cell->localPosition.x, c->LocalPivotPosition().x, 1e-3) << step << ": cell " << k;
+                EXPECT_NEAR(cell->localPosition.y, c->LocalPivotPosition().y, 1e-3) << step << ": cell " << k;
+                ++k;
+            }
+        };
+        check("first layout");
+        struct Step {
+            const char* name;
+            std::function<void()> change;
+            size_t placed;  // cells placed, once per axis
+        };
+        const Step steps[] = {
+            {"one appended", [&] { Ui::Create("A", p); }, 2},
+            {"three appended", [&] { for (const char* n : {"B", "C", "D"}) Ui::Create(n, p); }, 6},
+            {"one put in at 20", [&] { Ui::Create("E", p)->SetSiblingIndex(20); }, 2 * 25},  // 45 cells
+            {"cell 30 hidden", [&] { p->Child(30)->SetActive(false); }, 2 * 14},              // 44 cells
+            {"cell 10 to be destroyed", [&] { Object::Destroy(p->Child(10)); }, 2 * 33},      // 43 cells
+            {"the object list catches up", [] {}, 0},
+            {"cell 5 moved by hand", [&] { p->Child(5)->GetComponent<RectTransform>()->SetAnchoredPosition({13, 17}); }, 2},
+            {"what is inside a cell changes", [&] { inside->GetComponent<RectTransform>()->SetSizeDelta({3, 4}); }, 0},
+            {"a forced layout", [] { Ui::ForceLayout(); }, 2 * 43},
+            {"three columns", [&] { grid->SetConstraintCount(columns = 3); }, 2 * 43},
+        };
+        for (const Step& step : steps) {
+            const size_t before = grid->CellsPlaced();
+            step.change();
+            Engine::Frame();
+            EXPECT_EQ(grid->CellsPlaced() - before, step.placed) << step.name;
+            check(step.name);
+        }
+        Object::DestroyImmediate(p);
+    }
 }
 
 TEST_F(LayoutTest, AChildSetToBeDestroyedLeavesItsPlaceInThatFrame) {
