@@ -2,7 +2,9 @@
 // The layout pass over one root canvas. It walks only the marked ways (RectTransform's
 // MarkLayoutDirty) and goes below a rectangle only when that rectangle came out different,
 // so a change costs what it touches, not what the canvas holds: a card added to a grid of
-// 2,000 re-places the grid's children and lays out nothing inside the others.
+// 2,000 places that card alone and lays out nothing inside the others. Where a group says
+// its children keep their place when its rectangle changes (a grid growing downwards),
+// only the children it leaves out are looked at.
 //
 // On each rectangle it visits: the self-sizing controllers (fitters), then the one that
 // places the children (a layout group), widths first and then heights (wrapped texts need
