@@ -77,7 +77,8 @@ done
 "$APP" "${COMMON[@]}" --brand serene --dev --seconds 30 >"$TMP/out" 2>&1 &
 RUNNING=$!
 title=""
-for _ in $(seq 200); do
+# Until the title shows a rate or the run ends (a loaded machine may take a while to open it).
+while kill -0 "$RUNNING" 2>/dev/null; do
   title=$(xdotool search --name '^Serene Harbor' getwindowname %@ 2>/dev/null | head -n 1 || true)
   case "$title" in *" fps)") break ;; esac
   sleep 0.1
