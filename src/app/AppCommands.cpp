@@ -10,6 +10,7 @@
 #include "app/ScriptRunner.h"
 #include "experiences/InteractiveCommands.h"
 #include "experiences/SpeechCommands.h"
+#include "menus/AppearAnimation.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
@@ -167,6 +168,11 @@ void RegisterAppCommands() {
         const int shown = static_cast<int>(Sync::CurrentDevice->contentCategory);
         const std::string name = shown >= 0 && shown < 5 ? names[shown] : "?";
         return name == args[0] ? std::string() : "the record shows " + name;
+    });
+    // call Appear.Settled: no appear animation is under way (a screen has come in whole).
+    ScriptCommands::Register("Appear.Settled", [](const std::vector<std::string>&) -> std::string {
+        const int n = AppearAnimation::Running();
+        return n == 0 ? std::string() : std::to_string(n) + " appear animation(s) under way";
     });
     ScriptCommands::Register("Interactive.Play", InteractiveCommands::Play);
     ScriptCommands::Register("Interactive.ExpectChapter", InteractiveCommands::ExpectChapter);

@@ -11,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
@@ -43,6 +44,12 @@ Button* Key(Object* parent, const std::string& name, const std::string& caption,
             std::optional<Icon> icon = {}, Kind kind = Kind::Outlined) {
     Button* key = MakeButton(parent, name, caption, icon, kind);
     Place(key, {0, 1}, {0, 1}, Cell(col, row, span));
+    // A key's caption takes the whole face: a long suggestion fits, and a glyph that reaches
+    // beyond its advance (the hook of a "j") stays in its box.
+    if (auto* row = key->GetObject()->GetComponent<HorizontalLayoutGroup>()) {
+        row->SetPadding({Space(1), Space(1), 0, 0});
+        if (!icon) row->SetChildForceExpandWidth(true);
+    }
     return key;
 }
 

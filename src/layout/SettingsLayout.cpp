@@ -97,11 +97,13 @@ MainConfig* BuildSettingsScreen(Object* panel, float top, bool vr) {
         return config;
     }
 
-    // The view mode of the video scene: one radio group of three pills.
-    Object* view = Block(area, "ViewMode", FontSize(Style::Title) * 1.6f + m.control + 3 * inner);
+    // The view mode of the video scene: its heading, then one radio group of three pills, on
+    // one row (the four blocks fit the panel at their own height).
+    Object* view = Block(area, "ViewMode", m.control + 2 * inner);
+    const float headingWidth = m.buttonWidth * 0.75f;
     Text* heading = Label(view, "Heading", "View mode", Style::Title, TextAnchor::MiddleLeft);
-    Place(heading, {0, 1}, {1, 1}, {inner, -inner - FontSize(Style::Title) * 1.6f, -inner, -inner});
-    Object* pills = Group(view, "Pills", {0, 0}, {1, 0}, {inner, inner, -inner, inner + m.control});
+    Place(heading, {0, 0}, {0, 1}, {inner, inner, inner + headingWidth, -inner});
+    Object* pills = Group(view, "Pills", {0, 0}, {1, 1}, {2 * inner + headingWidth, inner, -inner, -inner});
     auto* group = pills->AddComponent<ToggleGroup>();
     const struct {
         const char* name;

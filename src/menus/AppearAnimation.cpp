@@ -17,12 +17,22 @@ void AppearAnimation::OnEnable() {
         _captured = true;
     }
     SetStart();
+    SetRunning(true);
     _running = StartRoutine(Animate());
 }
 
 void AppearAnimation::OnDisable() {
     // Routines end with their host's object; the handle is stale from here on.
     _running = {};
+    SetRunning(false);
+}
+
+void AppearAnimation::OnDestroy() { SetRunning(false); }
+
+void AppearAnimation::SetRunning(bool running) {
+    if (running == _counted) return;
+    _counted = running;
+    s_running += running ? 1 : -1;
 }
 
 Routine AppearAnimation::Animate() {
@@ -36,6 +46,7 @@ Routine AppearAnimation::Animate() {
     }
     SetAt(curve.Evaluate(1));
     _running = {};
+    SetRunning(false);
 }
 
 }  // namespace lv

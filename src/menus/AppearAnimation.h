@@ -18,10 +18,13 @@ public:
 
     // The delay before this element starts (seconds).
     float Delay() const;
+    // How many appear animations are under way (waiting for their turn or animating).
+    static int Running() { return s_running; }
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
     virtual void Capture() = 0;
     virtual void SetStart() = 0;
@@ -30,8 +33,11 @@ protected:
 
 private:
     Routine Animate();
+    void SetRunning(bool running);
     RoutineId _running{};
+    bool _counted = false;
     bool _captured = false;
+    static inline int s_running = 0;
 };
 
 }  // namespace lv
