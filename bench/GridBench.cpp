@@ -12,7 +12,6 @@
 #include <stb/stb_image_write.h>
 #include <malloc.h>
 #include <stdlib.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,13 +22,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "FrameCost.h"
 #include "data/Database.h"
 #include "layout/CatalogueTemplates.h"
 #include "layout/MainSceneLayout.h"
 #include "menus/CategoryPicker.h"
 #include "menus/ContentItem.h"
 #include "menus/SceneConstructor.h"
-#include "platform/engine/BusyGate.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
@@ -44,6 +43,8 @@
 #include "store/ImageDownloader.h"
 
 using namespace lv;
+using lv::bench::FrameCost;
+using lv::bench::TimedFrame;
 namespace fs = std::filesystem;
 
 namespace {
@@ -143,29 +144,6 @@ int Shown(SceneConstructor* screen, Addresses& addresses) {
         if (t->name == it->second) ++n;
     }
     return n;
-}
-
-// What one frame cost, in ms: the main thread's CPU time (what the goal is about; on this
-// shared machine other programs may take the core in the middle of a frame), and its wall
-// time, both less the headless clock's wait for the workers (which a device never makes).
-struct FrameCost {
-    double cpu = 0, wall = 0;
-};
-
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-FrameCost TimedFrame() {
-    const double waited = BusyGate::WaitedSeconds(), waitedCpu = BusyGate::WaitedCpuSeconds();
-    const double cpu0 = ThreadCpuMs();
-    const auto t0 = std::chrono::steady_clock::now();
-    Engine::Frame();
-    const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    const double cpu = ThreadCpuMs() - cpu0 - (BusyGate::WaitedCpuSeconds() - waitedCpu) * 1000.0;
-    return {std::max(0.0, cpu), std::max(0.0, wall - (BusyGate::WaitedSeconds() - waited) * 1000.0)};
 }
 
 void BM_CatalogueGridFromDiskCache(benchmark::State& state) {

@@ -54,6 +54,12 @@ def main(paths):
         load, parse = ms(results["BM_CatalogueLoad"]), ms(results["BM_CataloguePlainParse"])
         print(f"catalogue load and prepare, 10,000 items: {load:.1f} ms vs plain JSON parse {parse:.1f} ms = "
               f"{load / parse:.2f} x (goal <= 1.5 x)")
+    line("BM_ThumbnailGridFromDiskCache", lambda b: (
+        f"image cache, 500 thumbnails from the disk cache (decoded on a second core; main-thread CPU time per "
+        f"frame): {b['fill_frames']:.0f} frames, dearest {b['worst_frame_ms']:.2f} ms (wall "
+        f"{b['worst_frame_wall_ms']:.2f} ms), {b['frames_over_2ms']:.0f} over 2 ms (goal: none over 2 ms); memory "
+        f"{b['rss_before_mib']:.0f} -> {b['rss_loaded_mib']:.0f} -> {b['rss_after_mib']:.0f} MiB after collection = "
+        f"{100 * b['rss_after_mib'] / b['rss_before_mib'] - 100:+.0f} % (goal within 10 %)"))
     grid = "BM_CatalogueGridFromDiskCache"
     for form, key in (("headset", f"{grid}/vr:1/cards:500"), ("phone", f"{grid}/vr:0/cards:500")):
         b = grids.get(key)
@@ -78,7 +84,7 @@ def main(paths):
         f"playlist screen, a row dragged over {b.get('rows', 0):.0f} tracks (phone): app frame {ms(b):.3f} ms on one "
         f"core, drawing apart (goal <= 1 ms)"))
     shown = {"BM_PlaylistDragFrame", "BM_KeyboardKeyFrame", "BM_EngineFrame", "BM_UiRaycastAndLayout", "BM_RenderMainMenuFrame", "BM_RenderMainMenuFrameFlat", "BM_CatalogueLoad",
-             "BM_CataloguePlainParse", "BM_CatalogueGridFromDiskCache", "BM_FireStageFrame", "BM_RenderFireStageFrame"}
+             "BM_CataloguePlainParse", "BM_CatalogueGridFromDiskCache", "BM_ThumbnailGridFromDiskCache", "BM_FireStageFrame", "BM_RenderFireStageFrame"}
     for extra in sorted(set(results) - shown):
         b = results[extra]
         ratio = b.get("ratio")
