@@ -180,6 +180,26 @@ TEST_F(LoginFlow, AWrongPasswordIsReportedThenTheRightOneEntersTheMainScene) {
     EXPECT_FALSE(ProtectedStorage::Load(Auth::UserKey));  // remember-me was off
 }
 
+// An account the identity service knows but whose user record is missing (the stand-in
+// answers the record with null): the form's alert, not "Logging in..." for ever.
+TEST_F(LoginFlow, AnAccountWithoutAUserRecordGetsTheLoginAlert) {
+    cloud->Users().Add("bob@example.com", "bob-secret-1", "Bob");
+    Boot();
+    ASSERT_TRUE(Engine::RunUntil(FormReady));
+    SignIn("bob@example.com", "bob-secret-1");
+    ASSERT_TRUE(Engine::RunUntil([] { return Showing("Login error."); }));
+    EXPECT_FALSE(InMain());
+    Click(Shown()->ConfirmButton->GetObject());
+    EXPECT_EQ(Ui::VisibleText(Find("StartCanvas/LoginMenu/Feedback")), "Enter your details below");
+    EXPECT_TRUE(FormReady());
+    // The account that has a record still signs in from the same form.
+    Find(std::string(kForm) + "EmailField")->GetComponent<InputField>()->SetText("");
+    Find(std::string(kForm) + "PasswordField")->GetComponent<InputField>()->SetText("");
+    SignIn("alice@example.com", kPassword);
+    ASSERT_TRUE(Engine::RunUntil(InMain));
+    EXPECT_EQ(Auth::User->email, "alice@example.com");
+}
+
 TEST_F(LoginFlow, EnterGoesFromTheEmailToThePasswordAndSignsIn) {
     Boot();
     ASSERT_TRUE(Engine::RunUntil(FormReady));
