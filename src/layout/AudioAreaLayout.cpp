@@ -84,6 +84,7 @@ void BuildPicker(Object* content, bool vr) {
     const Vec2 spacing = vr ? Vec2{20, 20} : Vec2{0, 20};
     Object* items = Group(root, "ItemPicker", {0, 0}, {1, 1}, below);
     Scroller list = GridScroller(items, "List", padding, spacing);
+    if (vr) GazeArrows(items, list.scroll);
     picker->scrollRect = list.scroll;
     picker->viewport = list.viewport;
     picker->grid = list.grid;

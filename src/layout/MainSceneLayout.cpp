@@ -254,6 +254,7 @@ SceneConstructor* BuildCatalogueScreen(Object* panel, bool interactive, bool vr,
     const Vec2 spacing = vr ? Vec2{20, 20} : Vec2{0, 20};
     Object* picker = Group(panel, "ItemPicker", {0, 0}, {1, 1}, below);
     Scroller items = GridScroller(picker, "List", padding, spacing);
+    if (vr) GazeArrows(picker, items.scroll);
     screen->itemPicker = picker;
     screen->scrollRect = items.scroll;
     screen->viewport = items.viewport;

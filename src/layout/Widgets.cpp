@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "menus/GazeScrollArrows.h"
+#include "menus/HoverToScroll.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -723,6 +725,30 @@ Scroller GridScroller(Object* parent, const std::string& name, RectOffset paddin
     s.grid->SetConstraint(GridConstraint::FixedColumnCount);
     FitContent(rt);
     return s;
+}
+
+void GazeArrows(Object* parent, ScrollRect* scroll) {
+    const Sizes& m = Metrics();
+    auto* arrows = parent->AddComponent<GazeScrollArrows>();
+    arrows->scroll = scroll;
+    const float size = m.iconLarge + Space(2);
+    const struct {
+        const char* name;
+        Icon icon;
+        float y;
+        HoverToScroll::Direction direction;
+        Handle<Object> GazeScrollArrows::*end;
+    } ends[] = {{"ScrollUp", Icon::ExpandLess, 1, HoverToScroll::Direction::Up, &GazeScrollArrows::up},
+                {"ScrollDown", Icon::ExpandMore, 0, HoverToScroll::Direction::Down, &GazeScrollArrows::down}};
+    for (const auto& e : ends) {
+        Button* arrow = IconButton(parent, e.name, e.icon, Kind::Filled);
+        Place(arrow, {0.5f, e.y}, {0.5f, e.y}, Centred({size, size}, {0, e.y > 0 ? -size / 2 : size / 2}));
+        auto* hover = arrow->GetObject()->AddComponent<HoverToScroll>();
+        hover->scroll = scroll;
+        hover->direction = e.direction;
+        arrow->GetObject()->SetActive(false);
+        arrows->*e.end = Handle<Object>(arrow->GetObject());
+    }
 }
 
 Object* ListScroller(Object* parent, const std::string& name, float spacing) {

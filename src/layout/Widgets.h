@@ -251,6 +251,10 @@ Scroller GridScroller(Object* parent, const std::string& name, RectOffset paddin
 // A vertical scroll view whose rows take its whole width, each at its preferred height:
 // returns the rows' parent ("Viewport/Rows").
 Object* ListScroller(Object* parent, const std::string& name, float spacing);
+// For a user who points with the head: an arrow at each end of a scroll view ("ScrollUp",
+// "ScrollDown" under `parent`) that scrolls it while looked at, shown while there is more
+// that way (GazeScrollArrows).
+void GazeArrows(Object* parent, ScrollRect* scroll);
 
 }  // namespace widgets
 }  // namespace lv

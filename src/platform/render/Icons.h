@@ -32,6 +32,7 @@ namespace lv {
     X(ChevronLeft, 0xe5cb)            \
     X(ChevronRight, 0xe5cc)           \
     X(ExpandMore, 0xe5cf)             \
+    X(ExpandLess, 0xe5ce)             \
     X(Close, 0xe5cd)                  \
     X(Check, 0xe5ca)                  \
     X(CheckCircle, 0xe86c)            \
