@@ -61,6 +61,8 @@ void BuildRow(Object& root) {
     Object* frame = Panel(face, "ThumbnailFrame", Surface::Field, true);
     const float thumbHeight = s.thumbWidth * 9 / 16;
     Place(frame, {0, 1}, {0, 1}, {inset, -inset - thumbHeight, inset + s.thumbWidth, -inset});
+    // Until its picture comes (or when it cannot be had), the frame shows a picture icon.
+    Place(IconGlyph(frame, "Placeholder", Icon::Image, Metrics().iconLarge));
     item->thumbnail = Picture(frame, "Thumbnail", AspectMode::EnvelopeParent);
 
     const float left = inset + s.thumbWidth + m.gap;

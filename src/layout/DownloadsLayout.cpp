@@ -33,11 +33,10 @@ namespace lv {
 namespace {
 using namespace widgets;
 
-// A pill of a switch group, `width` wide in its row.
-Toggle* Switch(Object* row, const std::string& name, const std::string& caption, Icon icon, ToggleGroup* group,
-               float width) {
+// A pill of a switch group: as wide as its icon and caption need.
+Toggle* Switch(Object* row, const std::string& name, const std::string& caption, Icon icon, ToggleGroup* group) {
     Toggle* t = Choice(row, name, caption, icon, group);
-    Prefer(t->GetObject(), width, Metrics().control);
+    Prefer(t->GetObject(), -1, Metrics().control);
     return t;
 }
 
@@ -60,24 +59,26 @@ DownloadManager* BuildDownloadsScreen(Object* panel) {
 
     // The kind switches.
     auto* kinds = Row(panel, "Kinds", m.gap / 2, !vr);
+    if (vr) kinds->SetChildAlignment(TextAnchor::MiddleLeft);
     auto* kindGroup = kinds->GetObject()->AddComponent<ToggleGroup>();
-    const float kindWidth = vr ? 175 : -1;
     // Phone: the status filters button shares the row, at its right.
     const float showWidth = m.buttonWidth * 0.55f;
-    Place(kinds, {0, 1}, {vr ? 0.4f : 1.f, 1}, {pad, -top - m.control, vr ? 0 : -pad - showWidth - m.gap, -top});
-    screen->videosToggle = Switch(kinds->GetObject(), "VideosToggle", "Videos", Icon::Landscape, kindGroup, kindWidth);
-    screen->audiosToggle = Switch(kinds->GetObject(), "AudiosToggle", "Music", Icon::Music, kindGroup, kindWidth);
-    screen->guidesToggle = Switch(kinds->GetObject(), "GuidesToggle", "Guides", Icon::Spa, kindGroup, kindWidth);
+    Place(kinds, {0, 1}, {1, 1}, {pad, -top - m.control, vr ? -pad : -pad - showWidth - m.gap, -top});
+    screen->videosToggle = Switch(kinds->GetObject(), "VideosToggle", "Videos", Icon::Landscape, kindGroup);
+    screen->audiosToggle = Switch(kinds->GetObject(), "AudiosToggle", "Music", Icon::Music, kindGroup);
+    screen->guidesToggle = Switch(kinds->GetObject(), "GuidesToggle", "Guides", Icon::Spa, kindGroup);
     screen->videosToggle->SetIsOnWithoutNotify(true);
 
-    // The status switches: beside the kinds on a headset; on their own panel on a phone.
+    // The status switches: on a line of their own under the kinds on a headset (both do not
+    // fit one line with their captions whole); on their own panel on a phone.
     Object* statusParent = nullptr;
     MobileDownloadManager* mobile = nullptr;
     float listTop = top + m.control + m.gap;
     if (vr) {
         auto* row = Row(panel, "Statuses", m.gap / 2);
-        row->SetChildAlignment(TextAnchor::MiddleRight);
-        Place(row, {0.4f, 1}, {1, 1}, {0, -top - m.control, -pad, -top});
+        row->SetChildAlignment(TextAnchor::MiddleLeft);
+        Place(row, {0, 1}, {1, 1}, {pad, -listTop - m.control, -pad, -listTop});
+        listTop += m.control + m.gap;
         statusParent = row->GetObject();
     } else {
         mobile = panel->AddComponent<MobileDownloadManager>();
@@ -97,11 +98,10 @@ DownloadManager* BuildDownloadsScreen(Object* panel) {
         mobile->statusFilterPanel = sheet;
     }
     auto* statusGroup = statusParent->AddComponent<ToggleGroup>();
-    screen->updatesToggle = Switch(statusParent, "UpdatesToggle", "Updates", Icon::Refresh, statusGroup, vr ? 190 : -1);
-    screen->onlineToggle = Switch(statusParent, "OnlineToggle", "Not downloaded", Icon::CloudDownload, statusGroup,
-                                  vr ? 290 : -1);
-    screen->localToggle = Switch(statusParent, "LocalToggle", "Downloaded", Icon::CheckCircle, statusGroup, vr ? 245 : -1);
-    screen->allToggle = Switch(statusParent, "AllToggle", "All", Icon::ViewList, statusGroup, vr ? 120 : -1);
+    screen->updatesToggle = Switch(statusParent, "UpdatesToggle", "Updates", Icon::Refresh, statusGroup);
+    screen->onlineToggle = Switch(statusParent, "OnlineToggle", "Not downloaded", Icon::CloudDownload, statusGroup);
+    screen->localToggle = Switch(statusParent, "LocalToggle", "Downloaded", Icon::CheckCircle, statusGroup);
+    screen->allToggle = Switch(statusParent, "AllToggle", "All", Icon::ViewList, statusGroup);
     screen->allToggle->SetIsOnWithoutNotify(true);
 
     // The list, its notice, and the music categories over it.

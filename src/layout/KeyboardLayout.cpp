@@ -87,6 +87,8 @@ UIGenericKeyboard* BuildKeyboard() {
     for (int i = 0; i < 5; ++i) {
         Button* slot = Key(suggestions, "Slot" + std::to_string(i), "", 11.f / 5 * static_cast<float>(i), 0, 11.f / 5, {},
                            Kind::Ghost);
+        // Words run long: an ellipsis past the slot's width.
+        if (Object* text = slot->GetObject()->Find("Text")) text->GetComponent<Text>()->ellipsis = true;
         bar->SuggestionsGo.emplace_back(slot);
     }
 

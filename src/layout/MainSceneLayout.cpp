@@ -96,7 +96,8 @@ Block SummaryBlock(Object* parent, const std::string& name, const std::string& h
     Object* block = Panel(parent, name, Surface::Raised);
     const float pad = m.pad * 0.75f, line = FontSize(Style::Caption) * 1.5f;
     Block b{};
-    auto* column = Arrange(block, true, Space(1.5f));
+    // A phone's rows are short (shorter still over the mini player): closer lines there.
+    auto* column = Arrange(block, true, vr ? Space(1.5f) : Space(1));
     column->SetChildAlignment(TextAnchor::UpperLeft);
     // Phone: the picture at the left, out of the column, which starts right of it.
     const float picture = vr ? 0.f : 340.f;
@@ -110,6 +111,14 @@ Block SummaryBlock(Object* parent, const std::string& name, const std::string& h
     Object* words = block;
     Object* kind = Group(words, "Heading");
     Prefer(kind, -1, line);
+    if (!vr) {
+        // A phone's rows are short: the kind sits on the picture, over a scrim at its bottom.
+        Object* frame = b.thumbnail->GetObject()->Parent();
+        Scrim(frame, 0.45f);
+        kind->SetParent(frame);
+        Unarranged(kind);
+        Place(kind, {0, 0}, {1, 0}, {Space(1.5f), Space(1), -Space(1), Space(1) + line});
+    }
     Place(IconGlyph(kind, "Icon", icon, line * 0.75f, ColorType::secondary), {0, 0}, {0, 1}, {0, 0, line, 0});
     Text* kindText = Label(kind, "Text", heading, Style::Caption, TextAnchor::MiddleLeft, ColorType::secondary);
     kindText->SetFontStyle(FontStyle::Bold);
@@ -123,6 +132,11 @@ Block SummaryBlock(Object* parent, const std::string& name, const std::string& h
     // Two lines of description on the headset, one on a phone's shorter rows.
     b.description = Label(words, "Description", "", Style::Body, TextAnchor::UpperLeft, ColorType::light, true);
     Prefer(b.description->GetObject(), -1, FontSize(Style::Body) * (vr ? 2.5f : 1.3f));
+    // Short of room, the button gives way before a line of text is cut.
+    for (Object* o : {b.name->GetObject(), b.description->GetObject()}) {
+        auto* e = o->GetComponent<LayoutElement>();
+        e->minHeight = e->preferredHeight;
+    }
     b.change = MakeButton(words, "ChangeButton", "Change", Icon::Refresh, Kind::Outlined);
     Prefer(b.change->GetObject(), -1, vr ? m.control : m.control * 0.8f);
     b.name->ellipsis = true;

@@ -666,6 +666,7 @@ AspectRatioImage* Picture(Object* parent, const std::string& name, AspectMode mo
     Object* picture = Group(parent, name);
     auto* image = picture->AddComponent<Image>();
     image->raycastTarget = false;
+    image->pictureOnly = true;
     auto* fitter = picture->AddComponent<AspectRatioFitter>();
     fitter->SetAspectMode(mode);
     auto* aspect = picture->AddComponent<AspectRatioImage>();

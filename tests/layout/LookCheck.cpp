@@ -1,6 +1,6 @@
 // look_check: the real app, headless, driven by a script that walks the screens and at each
-// one runs `call CheckLook NAME [ROOT…]` (LookChecks.h). The script fails at the first
-// screen that breaks a promise of the look, naming what and where.
+// one runs `call CheckLook NAME [ROOT…]` (LookChecks.h). Every screen that breaks a promise
+// of the look is named with what and where; the walk goes on, and fails at its end.
 //   look_check [--set NAME=VALUE…] APP OPTIONS…   (${NAME} in the script becomes VALUE: the
 //                                                  items a brand's catalogue offers)
 #include <filesystem>
@@ -17,6 +17,9 @@
 #include "platform/render/Renderer.h"
 
 namespace {
+
+// The screens that broke a promise, with what: the walk goes on to show them all at once.
+std::vector<std::string> broken;
 
 std::string CheckLookCommand(const std::vector<std::string>& args, const lv::AppOptions& options) {
     using namespace lv;
@@ -39,10 +42,14 @@ std::string CheckLookCommand(const std::vector<std::string>& args, const lv::App
     const test::LookReport r = test::CheckLook(roots);
     std::cout << "look " << args[0] << ": " << r.texts << " texts, " << r.cards << " cards, " << r.icons << " icons, "
               << r.corners << " rounded corners" << std::endl;
+    // A screen that drew no text was not reached: the walk cannot go on from there.
     if (r.texts == 0) return args[0] + ": no text was drawn";
-    std::string problems;
+    if (r.problems.empty()) return {};
+    std::string problems = args[0] + ":";
     for (const std::string& p : r.problems) problems += "\n  " + p;
-    return problems.empty() ? std::string() : args[0] + ":" + problems;
+    std::cout << "BROKEN look " << problems << std::endl;
+    broken.push_back(problems);
+    return {};
 }
 
 }  // namespace
@@ -81,5 +88,9 @@ int main(int argc, char** argv) {
         o.script = out.string();
     }
     lv::ScriptCommands::Register("CheckLook", [&o](const std::vector<std::string>& args) { return CheckLookCommand(args, o); });
-    return lv::App::Run(o, std::cout);
+    const int code = lv::App::Run(o, std::cout);
+    if (broken.empty()) return code;
+    std::cout << broken.size() << " screen(s) break the look:" << std::endl;
+    for (const std::string& b : broken) std::cout << b << std::endl;
+    return code ? code : 1;
 }

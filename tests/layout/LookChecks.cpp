@@ -126,6 +126,11 @@ Rect ToCanvas(const RectTransform& rt, const Rect& local) {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
 }
 
+// Whether a mask above (a scroll view's viewport) leaves all of the ink (local space) shown.
+bool Shown(const Item& it, const RectTransform& rt, const Rect& ink) {
+    return !it.d.clipped || Contains(it.d.clip, ToCanvas(rt, ink), 1);
+}
+
 struct Frame {
     Texture t;
     bool Read(std::vector<std::string>& problems) {
@@ -153,8 +158,12 @@ void CheckTexts(const std::vector<Item>& items, LookReport& report) {
         float advance = 0;
         if (!InkOf(*text, ink, advance)) continue;
         ++report.texts;
+        // A glyph's ink may stand a little past its advance (the hook of a "j"): a side
+        // bearing, not a clipped text.
+        const float bearing = std::max(1.f, 0.06f * text->FontSize());
         const Rect box = text->GetRectTransform()->GetRect();
-        if (!Contains(box, ink, 1)) {
+        const Rect inside{box.x - bearing + 1, box.y, box.width + 2 * (bearing - 1), box.height};
+        if (!Contains(inside, ink, 1) || advance > box.width + 2 * bearing) {
             report.problems.push_back(fmt::format("{}: \"{}\" is clipped: it needs {:.0f}x{:.0f} at {:.0f},{:.0f}, its box is "
                                                   "{:.0f}x{:.0f} at {:.0f},{:.0f}",
                                                   PathOf(text->GetObject()), text->GetText(), ink.width, ink.height, ink.x,
@@ -179,7 +188,7 @@ void CheckOverlaps(const std::vector<Item>& items, LookReport& report) {
         if (!text || !it.checked || !it.onScreen || it.alpha < 0.3f || Covered(items, i, it.px)) continue;
         Rect ink;
         float advance = 0;
-        if (!InkOf(*text, ink, advance)) continue;
+        if (!InkOf(*text, ink, advance) || !Shown(it, *text->GetRectTransform(), ink)) continue;
         Canvas* canvas = text->GetObject()->GetComponentInParent<Canvas>();
         inks.push_back({i, text, canvas ? canvas->RootCanvas() : nullptr, ToCanvas(*text->GetRectTransform(), ink)});
     }
@@ -248,6 +257,7 @@ void CheckIcons(const std::vector<Item>& items, LookReport& report) {
             report.problems.push_back(PathOf(text->GetObject()) + ": the icon has no glyph (is the icon font there?)");
             continue;
         }
+        if (!Shown(it, *text->GetRectTransform(), ink)) continue;  // scrolled out of its view
         const Rect local = text->GetRectTransform()->GetRect();
         const float sx = it.px.width / std::max(local.width, 1e-3f), sy = it.px.height / std::max(local.height, 1e-3f);
         // Local y grows upwards, pixel rows downwards.

@@ -112,7 +112,7 @@ void Walk(Object* o, DrawItem state, const Frame& parent, const Rect& rootRect, 
     for (const UiPart& part : parts)
         if (part.selectable && part.selectable->targetGraphic.Get()) controls.push_back(part.selectable);
     for (const UiPart& part : parts)
-        if (part.graphic) {
+        if (part.graphic && !part.graphic->NothingToDraw()) {
             DrawItem item = state;
             item.clipped = ownClipped;
             item.clip = ownClip;

@@ -19,6 +19,8 @@ public:
     float EffectiveAlpha() const;
     // Active, enabled, and neither it nor its groups fully transparent.
     bool IsVisible() const;
+    // Whether it draws nothing now, whatever its colour (a picture whose texture has not come).
+    virtual bool NothingToDraw() const { return false; }
 
 protected:
     void Awake() override;

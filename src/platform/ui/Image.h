@@ -34,6 +34,10 @@ public:
     // depth. It falls a little below the image and fades with the image's own alpha.
     float shadowSize = 0;
     float shadowAlpha = 0.5f;
+    // A picture: without a texture it draws nothing (not a white block while it loads or
+    // when it cannot be had), so what is under it shows.
+    bool pictureOnly = false;
+    bool NothingToDraw() const override { return pictureOnly && !texture; }
 
     float FillAmount() const { return _fillAmount; }
     void SetFillAmount(float v) { _fillAmount = Clamp01(v); }
