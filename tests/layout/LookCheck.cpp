@@ -3,6 +3,7 @@
 // of the look is named with what and where; the walk goes on, and fails at its end.
 //   look_check [--set NAME=VALUE…] APP OPTIONS…   (${NAME} in the script becomes VALUE: the
 //                                                  items a brand's catalogue offers)
+// The data and cache folders are emptied first: give it folders of its own.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -74,6 +75,10 @@ int main(int argc, char** argv) {
     lv::AppOptions o;
     if (auto code = lv::ParseAppOptions(static_cast<int>(rest.size()), rest.data(), o, "look_check: the look of every screen"))
         return *code;
+    // Every walk starts on a device's first start (a guest with no playlist yet): what an
+    // earlier run stored in these folders goes.
+    for (const std::string& dir : {o.dataDir, o.cacheDir})
+        if (!dir.empty()) std::filesystem::remove_all(dir);
     if (!values.empty()) {
         std::ifstream in(o.script);
         std::stringstream text;
