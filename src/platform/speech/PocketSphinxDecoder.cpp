@@ -76,6 +76,7 @@ std::unique_ptr<PocketSphinxDecoder> PocketSphinxDecoder::Open(const SpeechModel
     std::unique_ptr<PocketSphinxDecoder> d(new PocketSphinxDecoder);
     d->_config = config;
     d->_options = options;
+    d->_generalMaxHmms = cmd_ln_int32_r(config, "-maxhmmpf");
     d->_ps = ps_init(config);
     if (!d->_ps) {
         if (error) *error = "the speech model at " + model.acousticModel.string() + " cannot be loaded";
@@ -149,6 +150,7 @@ SpeechResult PocketSphinxDecoder::Decode(std::span<const int16_t> utterance) {
 
 SpeechResult PocketSphinxDecoder::Search(const char* search, std::span<const int16_t> utterance) {
     SpeechResult result;
+    cmd_ln_set_int32_r(_config, "-maxhmmpf", std::string_view(search) == kDomain ? _options.domainMaxHmms : _generalMaxHmms);
     if (ps_set_search(_ps, search) < 0 || ps_start_utt(_ps) < 0) return result;
     ps_process_raw(_ps, utterance.data(), utterance.size(), FALSE, TRUE);
     if (ps_end_utt(_ps) < 0) return result;

@@ -27,6 +27,11 @@ public:
         int maxAlternatives = 5;
         // Decoder arguments over ours ("-beam", "1e-60"): for trying settings out.
         std::vector<std::pair<std::string, std::string>> arguments;
+        // HMMs the grammar's search evaluates a frame at most (the default allows 30,000, of
+        // which a long answer keeps thousands alive): a third less decoding with the same
+        // word error rate on the recognition benchmark. The general model's open vocabulary
+        // keeps the default, which it needs.
+        long domainMaxHmms = 1000;
     };
 
     // Loads the model (about half a second). Null, and `error` set, when it cannot.
@@ -50,6 +55,7 @@ private:
     cmd_ln_s* _config = nullptr;
     Options _options;
     bool _hasDomain = false;
+    long _generalMaxHmms = 0;
 };
 
 }  // namespace lv

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 namespace lv {
 
@@ -77,10 +78,20 @@ void SpeechStream::Handle(std::vector<VoiceActivityDetector::Event>& events, std
     }
 }
 
+namespace {
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+}  // namespace
+
 void SpeechStream::Decode(int64_t at) {
     const auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = ThreadCpuSeconds();
     _result = _decoder.Decode(_audio);
     _decodeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    _decodeCpuSeconds = ThreadCpuSeconds() - cpu0;
     _decodeStart = at;
     _decoded = true;
 }
@@ -94,6 +105,7 @@ void SpeechStream::Close(int64_t end, std::vector<Utterance>& out) {
     u.speechEnd = end;
     u.decodeStart = _decodeStart;
     u.decodeSeconds = _decodeSeconds;
+    u.decodeCpuSeconds = _decodeCpuSeconds;
     _audio.clear();
     if (!_result.alternatives.empty()) u.result.results.push_back(std::move(_result));
     _result = {};

@@ -24,7 +24,8 @@ public:
         int64_t speechStart = 0;   // stream positions (samples)
         int64_t speechEnd = 0;
         int64_t decodeStart = 0;   // stream position when its decoding began
-        double decodeSeconds = 0;  // how long the decoding took
+        double decodeSeconds = 0;     // how long the decoding took
+        double decodeCpuSeconds = 0;  // the CPU time of this thread it took (what it costs a core of its own)
     };
 
     SpeechStream(PocketSphinxDecoder& decoder, bool voiceDetection,
@@ -57,6 +58,7 @@ private:
     SpeechResult _result;
     int64_t _decodeStart = 0;
     double _decodeSeconds = 0;
+    double _decodeCpuSeconds = 0;
 };
 
 }  // namespace lv
