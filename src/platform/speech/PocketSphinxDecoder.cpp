@@ -150,6 +150,7 @@ SpeechResult PocketSphinxDecoder::Decode(std::span<const int16_t> utterance) {
 
 SpeechResult PocketSphinxDecoder::Search(const char* search, std::span<const int16_t> utterance) {
     SpeechResult result;
+    // A search reads its HMM limit from the settings as it starts, so each gets its own.
     cmd_ln_set_int32_r(_config, "-maxhmmpf", std::string_view(search) == kDomain ? _options.domainMaxHmms : _generalMaxHmms);
     if (ps_set_search(_ps, search) < 0 || ps_start_utt(_ps) < 0) return result;
     ps_process_raw(_ps, utterance.data(), utterance.size(), FALSE, TRUE);
