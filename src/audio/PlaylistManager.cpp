@@ -322,8 +322,13 @@ void PlaylistManager::RemoveTrack(const Audio& track) {
     const Handle<PlaylistManager> self(this);
     EditPlaylist(self, [self, track](Playlist& list) {
         auto it = std::find_if(list.begin(), list.end(), [&](const Audio& a) { return SameTrack(a, track); });
-        if (it != list.end()) list.erase(it);
         PlaylistManager* m = self.Get();
+        if (it != list.end()) {
+            const Playlist before = list;
+            const int from = static_cast<int>(it - list.begin());
+            list.erase(it);
+            if (m && !(m->PlayingAudio && SameTrack(*m->PlayingAudio, track))) m->FollowPlayingTrack(before, from, -1);
+        }
         if (!m) return;
         m->Store();
         if (!m->Playing || !m->PlayingAudio || !SameTrack(*m->PlayingAudio, track)) return;
@@ -359,10 +364,27 @@ int PlaylistManager::SetTrackIndex(const Audio& track, int index) {
     if (it == list->end()) return -1;
     const int n = static_cast<int>(list->size());
     const int position = ((index % n) + n) % n;
+    const int from = static_cast<int>(it - list->begin());
+    const Playlist before = *list;
     Audio moved = std::move(*it);
     list->erase(it);
     list->insert(list->begin() + position, std::move(moved));
+    FollowPlayingTrack(before, from, position);
     return position;
+}
+
+void PlaylistManager::FollowPlayingTrack(const Playlist& before, int from, int to) {
+    int& p = currentlyPlayingItem;
+    // Only a position that holds the playing track moves with it (a stopped list keeps its own).
+    if (!PlayingAudio || p < 0 || p >= static_cast<int>(before.size()) ||
+        !SameTrack(before[static_cast<size_t>(p)], *PlayingAudio))
+        return;
+    if (p == from) {
+        p = to;  // the playing row itself moved
+        return;
+    }
+    if (from < p) --p;            // a row above it left
+    if (to >= 0 && to <= p) ++p;  // a row came in above it
 }
 
 }  // namespace lv

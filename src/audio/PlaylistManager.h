@@ -80,7 +80,8 @@ public:
     void ClearPlaylist();
     // Moves `track` to ((index mod n) + n) mod n (n: the length before the move) and returns
     // that position; −1, and nothing changes, when the track is not in the list. In memory
-    // only: the playlist screen stores the order when it shows the list again.
+    // only: the playlist screen stores the order when it shows the list again. The position
+    // the next track is chosen from follows the playing track.
     int SetTrackIndex(const Audio& track, int index);
 
     // The music channel's position and length (0 while nothing is loaded).
@@ -116,6 +117,9 @@ private:
     // The track is over: the next one, or a stop when there is none.
     void EndOfTrack();
     void OnTrackFailed();
+    // The row at `from` moved to `to` (−1: removed): currentlyPlayingItem stays on the playing
+    // track, so that next, previous and loop go on from it.
+    void FollowPlayingTrack(const Playlist& before, int from, int to);
     void OnSceneChanged(SceneInfo from, SceneInfo to);
     void OnSignOut();
     static void ResetStatics() { OnTrackChange.Clear(); }

@@ -3,6 +3,7 @@
 // played, and a playlist that belongs to whoever is signed in.
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -82,6 +83,40 @@ TEST_F(PlaylistFixture, SetTrackIndexWrapsAnyIndexAndRefusesATrackNotInTheList) 
     // In memory only: the stored list is the one of the last store.
     Manager().SetTrackIndex(Track("b"), 0);
     EXPECT_EQ(Settings::GetString(Database::PlaylistKey), R"(["a","b"])");
+}
+
+TEST_F(PlaylistFixture, ThePlayingTrackKeepsItsPlaceWhenRowsMoveOrGoAroundIt) {
+    Boot();
+    // Each case: the playing track, the edit, the list after it, the track that comes next.
+    struct Case {
+        const char* playing;
+        std::function<void()> edit;
+        Ids_ order;
+        const char* next;
+    };
+    const Case cases[] = {
+        {"b", [] { Manager().SetTrackIndex(Track("d"), 0); }, {"d", "a", "b", "c"}, "c"},
+        {"c", [] { Manager().SetTrackIndex(Track("a"), 3); }, {"b", "c", "d", "a"}, "d"},
+        {"b", [] { Manager().SetTrackIndex(Track("b"), 3); }, {"a", "c", "d", "b"}, "a"},
+        {"d", [] { Manager().SetTrackIndex(Track("d"), -4); }, {"d", "a", "b", "c"}, "a"},
+        {"b", [] { Manager().SetTrackIndex(Track("c"), 3); }, {"a", "b", "d", "c"}, "d"},
+        {"c", [] { Manager().RemoveTrack(Track("a")); }, {"b", "c", "d"}, "d"},
+        {"b", [] { Manager().RemoveTrack(Track("d")); }, {"a", "b", "c"}, "c"},
+    };
+    for (const Case& c : cases) {
+        Manager().SetAudioPlaylist(Tracks({"a", "b", "c", "d"}));
+        Manager().Loop = false;
+        Manager().PlayTrack(Track(c.playing), false);
+        c.edit();
+        ASSERT_EQ(Ids(), c.order);
+        EXPECT_EQ(PlayingId(), c.playing);
+        EXPECT_EQ(Ids()[static_cast<size_t>(Manager().currentlyPlayingItem)], c.playing) << c.playing;
+        ASSERT_TRUE(Manager().GetNextTrack());
+        EXPECT_EQ(Manager().GetNextTrack()->Id, std::string(c.next)) << "after " << c.playing;
+        Manager().Loop = true;
+        EXPECT_EQ(Manager().GetNextTrack()->Id, std::string(c.playing)) << "loop repeats what plays";
+    }
+    Manager().Loop = false;
 }
 
 TEST_F(PlaylistFixture, PlayTrackReportsThePlayAndLoadOnlyLeavesItPaused) {
