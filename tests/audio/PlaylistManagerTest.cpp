@@ -9,6 +9,13 @@
 
 #include "PlaylistFixture.h"
 #include "audio/AudioPlaylistController.h"
+#include "layout/AudioAreaLayout.h"
+#include "layout/CatalogueTemplates.h"
+#include "layout/MainSceneLayout.h"
+#include "layout/Widgets.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 
 namespace lv::test {
 namespace {
@@ -302,6 +309,41 @@ TEST_F(PlaylistFixture, ATrackThatCannotBePlayedIsSkippedAndARoundOfFailuresStop
     EXPECT_FALSE(Manager().PlayingAudio);
     EXPECT_EQ(State(), mbStates::playlist);
     EXPECT_EQ(played, (Ids_{"gone", "b", "a", "noise", "b", "a", "noise", "gone"}));
+}
+
+TEST_F(PlaylistFixture, ThePlayerScreenNamesTheTrackThatCouldNotBePlayed) {
+    Boot();
+    Manager().SetAudioPlaylist(Tracks({"a", "gone", "b"}));
+    {
+        BuildScope scope;
+        RegisterCategoryItemTemplate();
+        RegisterTagToggleTemplate();
+        RegisterContentItemTemplates();
+        RegisterPlaylistTrackTemplate();
+        Canvas* canvas = Ui::CreateCanvas("Canvas");
+        Object* panel = widgets::Group(canvas->GetObject(), "Audio");
+        widgets::Label(panel, "Title", "Music", widgets::Style::Display);
+        BuildAudioArea(panel, nullptr, nullptr);
+    }
+    mobileStates::Instance->appState(mbStates::audioPlayer);
+    Engine::RunFrames(3);
+    Object* notice = SceneManager::FindObject("Canvas/Audio/Content/Player/Notice");
+    Object* title = SceneManager::FindObject("Canvas/Audio/Content/Player/Title");
+    Button* next = SceneManager::FindObject("Canvas/Audio/Content/Player/Controls/NextButton")->GetComponent<Button>();
+    ASSERT_TRUE(notice && title && next);
+    ASSERT_EQ(PlayingId(), "a") << "the player loads the list's first track";
+    EXPECT_FALSE(notice->ActiveInHierarchy());
+
+    next->onClick.Invoke();  // to the track whose file is gone
+    ASSERT_TRUE(UntilPlaying("b")) << "the playlist stalled on the missing track";
+    EXPECT_EQ(title->GetComponent<Text>()->GetText(), "Track B");
+    EXPECT_TRUE(notice->ActiveInHierarchy());
+    EXPECT_NE(notice->GetComponent<Text>()->GetText().find("Gone Track"), std::string::npos)
+        << notice->GetComponent<Text>()->GetText();
+
+    next->onClick.Invoke();  // the user moves on: the news goes
+    ASSERT_TRUE(UntilPlaying("a"));
+    EXPECT_FALSE(notice->ActiveInHierarchy());
 }
 
 TEST_F(PlaylistFixture, EachUserHasTheirOwnPlaylistAndSigningOutStopsTheMusic) {
