@@ -152,6 +152,10 @@ std::vector<float> RenderMusic(const MusicRecipe& r, float seconds) {
     auto chordAt = [&](float t) { return progression[static_cast<int>(t / r.chordSeconds) % 4]; };
     auto isMinorChord = [&](int degree) { return degree == 9 || degree == 2 || degree == 4; };
     static const int pentatonic[] = {0, 2, 4, 7, 9};
+    // The struck instruments keep clear of the track's ends by these many seconds; a track of
+    // a few seconds (the tests' media) keeps proportionally less, so that it is heard at all.
+    const float clear = std::min(1.f, seconds / 20);
+    auto lead = [&](float s) { return s * clear; };
 
     if (r.pads) {
         // Each chord swells in and out over its own span, the next overlapping it.
@@ -197,8 +201,8 @@ std::vector<float> RenderMusic(const MusicRecipe& r, float seconds) {
     }
     if (r.piano) {
         // Sparse notes of the chord and the scale, a soft chord at each change.
-        float t = 1.5f;
-        while (t < seconds - 4) {
+        float t = lead(1.5f);
+        while (t < seconds - lead(4)) {
             const int degree = chordAt(t);
             const bool change = std::fmod(t, r.chordSeconds) < 1.2f;
             if (change && dice.Next() < 0.7f) {
@@ -214,14 +218,14 @@ std::vector<float> RenderMusic(const MusicRecipe& r, float seconds) {
         }
     }
     if (r.chimes) {
-        for (float t = 2; t < seconds - 3; t += dice.Range(2.5f, 7)) {
+        for (float t = lead(2); t < seconds - lead(3); t += dice.Range(2.5f, 7)) {
             const int step = pentatonic[static_cast<int>(dice.Next() * 5)];
             Struck(m, t, Midi(base + 36 + static_cast<float>(step)), 0.03f, dice.Range(-0.8f, 0.8f),
                    {1, 2.76f, 5.4f, 8.93f}, 0.35f, 7);
         }
     }
     if (r.bells) {
-        for (float t = 3; t < seconds - 4; t += dice.Range(5.5f, 9)) {
+        for (float t = lead(3); t < seconds - lead(4); t += dice.Range(5.5f, 9)) {
             const float f = Midi(base + 12 + (dice.Next() < 0.5f ? 0.f : 7.f));
             Struck(m, t, f, 0.07f, -0.35f, {0.5f, 1, 1.19f, 1.5f, 2, 2.52f, 3}, 0.45f, 8);
         }
@@ -243,7 +247,7 @@ std::vector<float> RenderMusic(const MusicRecipe& r, float seconds) {
         });
     }
     if (r.birds) {
-        for (float t = 1; t < seconds - 2; t += dice.Range(1.2f, 4.5f)) {
+        for (float t = lead(1); t < seconds - lead(2); t += dice.Range(1.2f, 4.5f)) {
             const float pan = dice.Range(-0.9f, 0.9f), f0 = dice.Range(2600, 4800), amp = dice.Range(0.015f, 0.04f);
             const int syllables = 2 + static_cast<int>(dice.Next() * 5);
             const float sweep = dice.Range(-0.45f, 0.3f);
@@ -263,7 +267,7 @@ std::vector<float> RenderMusic(const MusicRecipe& r, float seconds) {
         }
     }
     if (r.gulls) {
-        for (float t = 4; t < seconds - 3; t += dice.Range(9, 22)) {
+        for (float t = lead(4); t < seconds - lead(3); t += dice.Range(9, 22)) {
             const float pan = dice.Range(-0.8f, 0.8f);
             const int calls = 2 + static_cast<int>(dice.Next() * 3);
             for (int k = 0; k < calls; ++k) {

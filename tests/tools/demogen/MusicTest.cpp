@@ -31,6 +31,18 @@ TEST(Music, EveryTrackIsAsLongAsAskedAndAboutAsLoudAsTheOthers) {
     }
 }
 
+TEST(Music, ATrackOfAFewSecondsIsHeardWhateverItsInstruments) {
+    // The tests' media lasts 4 s: a track made of struck notes alone must still sound.
+    for (const char* words : {"Night Piano", "Crystal chimes", "Buoy bells and gulls", "Birdsong", "Warm pads"}) {
+        const std::vector<float> s = RenderMusic(MusicRecipe::FromWords(words, HashText(words)), 4);
+        double power = 0;
+        for (std::size_t i = 1 * MusicSampleRate * 2; i < 3 * MusicSampleRate * 2; ++i)
+            power += static_cast<double>(s[i]) * s[i];
+        const double db = 10 * std::log10(std::max(power, 1e-30) / (2.0 * MusicSampleRate * 2));
+        EXPECT_GT(db, -40) << words;
+    }
+}
+
 TEST(Music, NoMelodyMeansNoInstruments) {
     const MusicRecipe forest = MusicRecipe::FromWords("Birdsong and wind through the leaves, no melody.", 1);
     EXPECT_TRUE(forest.birds && forest.wind);
