@@ -387,7 +387,7 @@ TEST_F(StoreDownload, AnAppKilledAtAnyPointOfATransferRestartsInATrueState) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
     for (int trial = 0; trial < kTrials && std::chrono::steady_clock::now() < deadline; ++trial) {
         const bool update = trial % 2 == 0;
-        const int where = (trial / 2) % 3;  // 0: media arriving, 1: thumbnail arriving, 2: anywhere near the end
+        const int where = (trial / 2) % 3;  // 0: media arriving, 1: thumbnail arriving, 2: the moves and the version, or done
         SCOPED_TRACE(testing::Message() << "trial " << trial << (update ? ", update" : ", first download")
                                         << ", kill point " << where);
         fs::remove_all(dir);
@@ -406,7 +406,9 @@ TEST_F(StoreDownload, AnAppKilledAtAnyPointOfATransferRestartsInATrueState) {
         if (where == 2) {
             const int before = Hits("thumb");
             reached = WaitFor([&] { return Hits("thumb") > before; }, 30);
-            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(random)));
+            // The rest (thumbnail, syncs, moves, version) takes a few tens of ms here, so some
+            // kills land after the version and the installed outcome is checked too.
+            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(random)));
         } else {
             const size_t bytes = std::uniform_int_distribution<size_t>(1, kGatedSize - 1)(random);
             GateOf((where == 0 ? "m" : "t") + n).Release(bytes);
