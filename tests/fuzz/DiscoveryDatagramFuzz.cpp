@@ -35,7 +35,9 @@ Loopback& Net() {
         self.sin_family = AF_INET;
         self.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         LV_FUZZ_CHECK(::bind(n->fd, reinterpret_cast<sockaddr*>(&self), sizeof self) == 0);
-        timeval wait{5, 0};
+        // Long enough to ride out a stalled machine (a run beside an out-of-memory kill waited
+        // over 5 s); a responder that stopped answering still fails well inside -timeout.
+        timeval wait{20, 0};
         ::setsockopt(n->fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
         n->to.sin_family = AF_INET;
         n->to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
