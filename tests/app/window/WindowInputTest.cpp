@@ -14,6 +14,7 @@
 #include "platform/engine/Time.h"
 #include "platform/render/GlContext.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectMask.h"
@@ -112,6 +113,14 @@ protected:
             e.button.y = height - static_cast<int>(aim.position.y);
             Push(e);
         }
+    }
+    void ButtonAt(Vec2 screen, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = static_cast<int>(screen.x);
+        e.button.y = height - static_cast<int>(screen.y);
+        Push(e);
     }
     static void TypeText(const char* utf8) {
         SDL_Event e{};
@@ -307,4 +316,49 @@ TEST_F(WindowInputTest, FastTypingLosesNoCharacterWhateverTheFramesHold) {
     ASSERT_TRUE(FramesUntil([&] { return password->GetText().size() >= second.size(); })) << password->GetText();
     EXPECT_EQ(email->GetText(), first);
     EXPECT_EQ(password->GetText(), second);
+}
+
+// A quick hand on a slow frame: the press, the release and a move away all come in one pump,
+// or the release and the move come in the next. The click is on what was under the pointer
+// when the button went down and up, not where the pointer ended the pump.
+TEST_F(WindowInputTest, AClickAndAMoveAwayWithinOnePumpIsAClickWhereItWasMade) {
+    InputField* email = Field("Email", {40, 600, 460, 80});
+    Object* login = Place(canvas, "Login", {40, 200, 460, 80});
+    login->AddComponent<Image>();
+    int clicks = 0;
+    login->AddComponent<Button>()->onClick.AddListener([&clicks] { ++clicks; });
+    Frame();
+    PointerState onEmail, onLogin;
+    ASSERT_TRUE(Ui::AimAt(email->GetObject(), onEmail));
+    ASSERT_TRUE(Ui::AimAt(login, onLogin));
+    const Vec2 away{onLogin.position.x, onLogin.position.y + 220};  // between the two, on nothing
+
+    MouseTo(onEmail.position);
+    ButtonAt(onEmail.position, true);
+    ButtonAt(onEmail.position, false);
+    MouseTo(away);
+    TypeText("calm");
+    ASSERT_TRUE(FramesUntil([&] { return email->GetText() == "calm"; })) << email->GetText();
+    EXPECT_TRUE(email->IsFocused());
+
+    // The release and the move in the pump after the press.
+    MouseTo(onLogin.position);
+    ButtonAt(onLogin.position, true);
+    Frame();
+    ButtonAt(onLogin.position, false);
+    MouseTo(away);
+    ASSERT_TRUE(FramesUntil([&] { return clicks > 0; }));
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(clicks, 1);
+
+    // All in one pump, twice: two clicks.
+    for (int n = 0; n < 2; ++n) {
+        MouseTo(onLogin.position);
+        ButtonAt(onLogin.position, true);
+        ButtonAt(onLogin.position, false);
+        MouseTo(away);
+    }
+    ASSERT_TRUE(FramesUntil([&] { return clicks == 3; })) << clicks;
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(clicks, 3);
 }
