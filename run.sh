@@ -35,10 +35,19 @@ fi
 # The demo media of the app's media folder (assets/); made once, then only what changed (the
 # script says what it is making).
 step "Demo media"
-# One maker at a time (a second ./run.sh waits, then finds the media made).
+# One maker at a time (a second ./run.sh says it waits, then finds the media made).
 mkdir -p "$BUILD"
-flock "$BUILD/.demo-media.lock" scripts/make-demo-content --generator "$BUILD/tools/demogen/lumivale-demogen" ||
-  { echo "the demo media could not be made (see above)"; exit 1; }
+MAKE_MEDIA=(scripts/make-demo-content --generator "$BUILD/tools/demogen/lumivale-demogen")
+set +e
+flock -n -E 75 "$BUILD/.demo-media.lock" "${MAKE_MEDIA[@]}"
+status=$?
+if [ "$status" -eq 75 ]; then
+  echo "    another run is making the demo media; waiting for it to finish"
+  flock "$BUILD/.demo-media.lock" "${MAKE_MEDIA[@]}"
+  status=$?
+fi
+set -e
+[ "$status" -eq 0 ] || { echo "the demo media could not be made (see above)"; exit 1; }
 
 step "Lumivale ${*:-}"
 exec scripts/start-app "$BUILD" "$@"
