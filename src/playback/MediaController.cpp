@@ -43,6 +43,10 @@ void MediaController::SetUpPlay(const std::string& fileName, MediaPathType fileL
                                 std::function<void()> onFinished) {
     StopAllRoutines();
     _stalling = {};
+    // The media playing until the new one opens (under a cover fade, for videos) may end
+    // meanwhile: its end belongs to what was asked before and must not act any more (the
+    // menu's background video would start itself again over the new one).
+    OnFinished = nullptr;
     StartRoutine(SettingUpPlay(fileName, fileLocation, std::move(onFinished)));
 }
 

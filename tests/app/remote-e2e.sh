@@ -2,7 +2,8 @@
 # Remote management end to end, against lumivale-devcloud on 127.0.0.1 (its request log on):
 #   remote-e2e.sh on  DEVCLOUD APP SOURCE_DIR DEMO_MEDIA   the switch on: a caregiver's commands
 #       start a scenic video on the signed-in headset and bring it back to the menu with
-#       escape; the device's activity log then holds the play.
+#       escape, then an interactive experience, escaped too; the device's activity log then
+#       holds both.
 #   remote-e2e.sh off DEVCLOUD APP SOURCE_DIR DEMO_MEDIA   the switch off (the default): the
 #       same sign-in, a video played and left; no request reaches the user's devices.
 set -euo pipefail
@@ -55,6 +56,17 @@ wait_for() {
   fail "the caregiver never saw: $pattern (last: $(cat "$TMP/devices"))"
 }
 
+# Waits (at most 60 s) until the app's script has printed a line (what the user did).
+wait_user() {
+  local i
+  for i in $(seq 300); do
+    grep -qxF "$1" "$TMP/app.log" && return 0
+    kill -0 "$APP_PID" 2>/dev/null || fail "the app ended while waiting for: $1"
+    sleep 0.2
+  done
+  fail "the app never said: $1"
+}
+
 "$APP" --headless --data-dir "$TMP/data" --cache-dir "$TMP/cache" --media-dir "$TMP/media" --settings "$TMP/settings.json" \
   --script "$SRC/tests/app/scripts/remote-$MODE-vr.lvs" >"$TMP/app.log" 2>&1 &
 APP_PID=$!
@@ -68,6 +80,14 @@ if [ "$MODE" = on ]; then
   # Carried out: the player reports the video, the action is no longer pending.
   wait_for '^  showing: therapeutic, video dawn-lake, music soft-horizons'
   wait_for '^  pending action: no'
+  wait_user "user: video looping"
+  care action --device "$DEVICE" --escape >/dev/null
+  # Back at the menu; then an interactive experience, and escape again.
+  wait_for '^  showing: idle'
+  care action --device "$DEVICE" --interactive balloon >/dev/null
+  wait_for '^  showing: interactive.*, interactive balloon'
+  wait_for '^  pending action: no'
+  wait_user "user: experience paused"
   care action --device "$DEVICE" --escape >/dev/null
 fi
 wait "$APP_PID" || { APP_PID=""; fail "the app's script failed"; }
@@ -76,6 +96,7 @@ APP_PID=""
 if [ "$MODE" = on ]; then
   care device --device "$DEVICE" >"$TMP/device"
   grep -qE '^    .+: therapeutic dawn-lake soft-horizons$' "$TMP/device" || fail "no play in the activity log: $(cat "$TMP/device")"
+  grep -qE '^    .+: interactive balloon$' "$TMP/device" || fail "no interactive start in the activity log: $(cat "$TMP/device")"
   grep -q '^  showing: idle' "$TMP/device" || fail "not back at the menu: $(cat "$TMP/device")"
   # A caregiver cannot act on a device that is not the user's, nor name one unsafely.
   care action --device "no-such-device" --escape >/dev/null 2>&1 && fail "an action for an unknown device was written"

@@ -6,6 +6,7 @@
 #include "playback/VideoControl.h"
 #include "playback/VideoScene.h"
 #include "startup/StartScene.h"
+#include "store/ContentDownloader.h"
 
 namespace lv::test {
 namespace {
@@ -143,6 +144,26 @@ TEST_F(PlaybackTest, TheBackgroundVideoStartsAgainWithANewFadeEachTimeItEnds) {
         EXPECT_LT(Video().EventPlayer().CurrentTimeMs(), 1000) << round;
         EXPECT_TRUE(Video().EventPlayer().MediaPath().ends_with("MainMenu.mp4"));
     }
+}
+
+// A video asked for while the one before it is ending is the one that plays: an interactive
+// experience opens its first video over the menu's background video (nothing stops that),
+// whose end, falling within the switch's cover fade, must not start it again over the new one.
+TEST_F(PlaybackTest, AVideoStartedAsTheBackgroundVideoEndsIsTheOneThatPlays) {
+    Boot();
+    ASSERT_TRUE(Engine::RunUntil([] { return Video().FadeDone() && Video().EventPlayer().IsPlaying(); }));
+    MediaPlayer& background = Video().EventPlayer();
+    ASSERT_TRUE(background.MediaPath().ends_with("MainMenu.mp4"));
+    // Its end falls within the cover's fade of the next video.
+    background.Seek(background.DurationMs() - VideoController::ForcedFadeTime * 500);
+    ASSERT_TRUE(Engine::RunUntil([&] { return !background.IsSeeking(); }));
+    const std::string next = ContentDownloader::LocalDataPathOrUrl(Sky());
+    int finished = 0;
+    Video().PlayVideoFromPath(next, true, false, [&] { ++finished; });
+    ASSERT_TRUE(Engine::RunUntil([] { return Video().FadeDone() && Video().EventPlayer().IsPlaying(); }));
+    RunSeconds(1);
+    EXPECT_EQ(Video().EventPlayer().MediaPath(), next);
+    EXPECT_EQ(finished, 0);
 }
 
 TEST_F(PlaybackTest, TheStartScreenStartsTheBackgroundVideoThroughItsHook) {
