@@ -155,7 +155,7 @@ void BM_CatalogueGridFromDiskCache(benchmark::State& state) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    double frames = 0, worstMs = 0, worstWallMs = 0, medianMs = 0, overGoal = 0, clickMs = 0, before = 0, loaded = 0, after = 0,
+    double frames = 0, worstMs = 0, worstWallMs = 0, medianMs = 0, p99Ms = 0, overGoal = 0, clickMs = 0, before = 0, loaded = 0, after = 0,
            trimmed = 0, leaveMs = 0, idleMs = 0;
     for (auto _ : state) {
         Engine::Reset();
@@ -226,12 +226,16 @@ void BM_CatalogueGridFromDiskCache(benchmark::State& state) {
         std::sort(cpu.begin(), cpu.end());
         worstMs = cpu.empty() ? 0 : cpu.back();
         medianMs = cpu.empty() ? 0 : cpu[cpu.size() / 2];
+        // The dearest of 2,000 frames is one sample of a longer tail than the dearest of 100: the
+        // 99th percentile compares the counts on the same footing.
+        p99Ms = cpu.empty() ? 0 : cpu[std::min(cpu.size() - 1, cpu.size() * 99 / 100)];
         worstWallMs = wall.empty() ? 0 : *std::max_element(wall.begin(), wall.end());
     }
     state.counters["fill_frames"] = frames;
     state.counters["worst_frame_ms"] = worstMs;
     state.counters["worst_frame_wall_ms"] = worstWallMs;
     state.counters["median_frame_ms"] = medianMs;
+    state.counters["p99_frame_ms"] = p99Ms;
     state.counters["frames_over_2ms"] = overGoal;
     state.counters["click_ms"] = clickMs;
     state.counters["idle_frame_ms"] = idleMs;

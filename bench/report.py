@@ -75,7 +75,8 @@ def main(paths):
     if all(b for _, b in sizes):
         print("catalogue grid fill, dearest frame by card count (headset; a second core decodes; main-thread CPU): " +
               ", ".join(f"{n:,} cards {b['worst_frame_ms']:.2f} ms (wall {b['worst_frame_wall_ms']:.2f}, median "
-                        f"{b['median_frame_ms']:.2f}, {b['frames_over_2ms']:.0f} over 2 ms)" for n, b in sizes) +
+                        f"{b['median_frame_ms']:.2f}, 99th percentile {b['p99_frame_ms']:.2f}, {b['frames_over_2ms']:.0f} over 2 ms)"
+                        for n, b in sizes) +
               " (goal: under 2 ms, not growing with the cards)")
     line("BM_KeyboardKeyFrame", lambda b: (
         f"on-screen keyboard, a frame that types a key with suggestions from {b.get('words', 0):,.0f} words: "
