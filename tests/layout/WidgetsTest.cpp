@@ -95,6 +95,9 @@ TEST_F(WidgetsTest, ASwitchedOffControlLooksOffWhateverAFingerDoesOnIt) {
         off->interactable = false;
         int clicks = 0;
         if (auto* b = dynamic_cast<Button*>(off)) b->onClick.AddListener([&] { ++clicks; });
+        // A switch that took the press would flip.
+        auto* toggle = dynamic_cast<Toggle*>(off);
+        const bool onBefore = toggle && toggle->IsOn();
         Frames(2);
         const std::vector<Color> enabled = Drawn(on->GetObject()), disabled = Drawn(off->GetObject());
         ASSERT_EQ(enabled.size(), disabled.size());
@@ -122,6 +125,7 @@ TEST_F(WidgetsTest, ASwitchedOffControlLooksOffWhateverAFingerDoesOnIt) {
         EventSystem::SetPointer(0, finger);
         Frames(2);
         EXPECT_EQ(clicks, 0);
+        if (toggle) EXPECT_EQ(toggle->IsOn(), onBefore);
         // Switched on again, it looks like the other one at once.
         off->interactable = true;
         EventSystem::RemovePointer(0);
