@@ -33,10 +33,14 @@ namespace lv {
 namespace {
 using namespace widgets;
 
-// A pill of a switch group: as wide as its icon and caption need.
+// A pill of a switch group: as wide as its icon and caption need (on a headset with a
+// narrower inset, so that both groups share one line).
 Toggle* Switch(Object* row, const std::string& name, const std::string& caption, Icon icon, ToggleGroup* group) {
     Toggle* t = Choice(row, name, caption, icon, group);
     Prefer(t->GetObject(), -1, Metrics().control);
+    if (BrandManager::IsVR())
+        if (auto* content = t->GetObject()->GetComponent<HorizontalOrVerticalLayoutGroup>())
+            content->SetPadding({Space(2), Space(2), 0, 0});
     return t;
 }
 
@@ -63,22 +67,21 @@ DownloadManager* BuildDownloadsScreen(Object* panel) {
     auto* kindGroup = kinds->GetObject()->AddComponent<ToggleGroup>();
     // Phone: the status filters button shares the row, at its right.
     const float showWidth = m.buttonWidth * 0.55f;
-    Place(kinds, {0, 1}, {1, 1}, {pad, -top - m.control, vr ? -pad : -pad - showWidth - m.gap, -top});
+    constexpr float kKindsPart = 0.37f;  // of a headset's line: the kinds at its left, the statuses at its right
+    Place(kinds, {0, 1}, {vr ? kKindsPart : 1.f, 1}, {pad, -top - m.control, vr ? 0 : -pad - showWidth - m.gap, -top});
     screen->videosToggle = Switch(kinds->GetObject(), "VideosToggle", "Videos", Icon::Landscape, kindGroup);
     screen->audiosToggle = Switch(kinds->GetObject(), "AudiosToggle", "Music", Icon::Music, kindGroup);
     screen->guidesToggle = Switch(kinds->GetObject(), "GuidesToggle", "Guides", Icon::Spa, kindGroup);
     screen->videosToggle->SetIsOnWithoutNotify(true);
 
-    // The status switches: on a line of their own under the kinds on a headset (both do not
-    // fit one line with their captions whole); on their own panel on a phone.
+    // The status switches: beside the kinds on a headset; on their own panel on a phone.
     Object* statusParent = nullptr;
     MobileDownloadManager* mobile = nullptr;
-    float listTop = top + m.control + m.gap;
+    const float listTop = top + m.control + m.gap;
     if (vr) {
         auto* row = Row(panel, "Statuses", m.gap / 2);
-        row->SetChildAlignment(TextAnchor::MiddleLeft);
-        Place(row, {0, 1}, {1, 1}, {pad, -listTop - m.control, -pad, -listTop});
-        listTop += m.control + m.gap;
+        row->SetChildAlignment(TextAnchor::MiddleRight);
+        Place(row, {kKindsPart, 1}, {1, 1}, {0, -top - m.control, -pad, -top});
         statusParent = row->GetObject();
     } else {
         mobile = panel->AddComponent<MobileDownloadManager>();
