@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <optional>
 #include <string>
 
 #include "app/ScriptRunner.h"
+#include "audio/PlaylistManager.h"
 #include "experiences/InteractiveCommands.h"
 #include "experiences/SpeechCommands.h"
 #include "menus/AppearAnimation.h"
@@ -201,6 +203,32 @@ void RegisterAppCommands() {
         if (r.ec != std::errc() || r.ptr != args[0].data() + args[0].size()) return "expected a number";
         if (!Loading::Instance) return "no loading overlay";
         Loading::Instance->SetBufferPercent(v);
+        return {};
+    });
+    // call Music.ExpectSessionLeft SECONDS: a timed session plays and ends SECONDS from now.
+    // call Music.ExpectSessionEnded: the timed session has stopped the music, on the frame its
+    // end time came. Both to within a frame on the app's clock.
+    ScriptCommands::Register("Music.ExpectSessionLeft", [](const std::vector<std::string>& args) -> std::string {
+        double want = 0;
+        if (args.size() != 1) return "expected a number of seconds";
+        auto r = std::from_chars(args[0].data(), args[0].data() + args[0].size(), want);
+        if (r.ec != std::errc() || r.ptr != args[0].data() + args[0].size()) return "expected a number of seconds";
+        const PlaylistManager* m = PlaylistManager::Instance.Get();
+        if (!m || !m->SessionEnd) return "no timed session";
+        if (!m->Playing) return "the session's music does not play";
+        const double left = std::chrono::duration<double>(*m->SessionEnd - Time::WallNow()).count();
+        if (std::fabs(left - want) > Time::DeltaTime() + 1e-3)
+            return "the session ends in " + std::to_string(left) + " s, expected " + args[0];
+        return {};
+    });
+    ScriptCommands::Register("Music.ExpectSessionEnded", [](const std::vector<std::string>& args) -> std::string {
+        if (!args.empty()) return "expected no arguments";
+        const PlaylistManager* m = PlaylistManager::Instance.Get();
+        if (!m || !m->SessionEnd) return "no timed session";
+        if (m->Playing) return "the session's music still plays";
+        const double since = std::chrono::duration<double>(Time::WallNow() - *m->SessionEnd).count();
+        if (since < 0) return "the music stopped " + std::to_string(-since) + " s before the session's end";
+        if (since > Time::DeltaTime() + 1e-3) return "the music stopped " + std::to_string(since) + " s after the session's end";
         return {};
     });
 }
