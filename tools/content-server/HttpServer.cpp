@@ -16,9 +16,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 
@@ -123,13 +125,18 @@ struct HttpServer::Worker {
 
     HttpServer* server = nullptr;
     int epoll = -1;
-    int wake = -1;
+    int wake = -1;  // another worker handed over a connection, or the server stops
+    std::atomic<bool> stopping{false};
+    std::atomic<size_t> open{0};  // connections this worker serves, read by the others
+    std::mutex inboxMutex;
+    std::vector<std::pair<int, std::string>> inbox;  // handed over, not yet taken
     std::thread thread;
     std::unordered_map<int, Conn> conns;
     std::string date;
     std::time_t dateSecond = 0;
 
     ~Worker() {
+        for (const auto& handed : inbox) ::close(handed.first);  // handed over as the server stopped
         if (epoll >= 0) ::close(epoll);
         if (wake >= 0) ::close(wake);
     }
@@ -147,7 +154,7 @@ struct HttpServer::Worker {
             bool stop = false;
             for (int i = 0; i < n; ++i) {
                 const int fd = events[i].data.fd;
-                if (fd == wake) stop = true;
+                if (fd == wake) stop = TakeInbox();
                 else if (fd == server->_listen) Accept();
                 else Ready(fd, events[i].events);
                 Sweep();
@@ -157,31 +164,69 @@ struct HttpServer::Worker {
         }
         for (auto& entry : conns) Close(entry.first);
         conns.clear();
+        std::lock_guard lock(inboxMutex);
+        for (const auto& handed : inbox) ::close(handed.first);
+        inbox.clear();
     }
 
+    // True when the server stops; else takes the connections other workers handed over.
+    bool TakeInbox() {
+        uint64_t count = 0;
+        [[maybe_unused]] const ssize_t n = ::read(wake, &count, sizeof count);
+        if (stopping) return true;
+        std::vector<std::pair<int, std::string>> handed;
+        {
+            std::lock_guard lock(inboxMutex);
+            handed.swap(inbox);
+        }
+        for (auto& [fd, remote] : handed) Register(fd, std::move(remote), true);
+        return false;
+    }
+
+    // Whichever worker wakes accepts, but each connection goes to the worker that serves
+    // the fewest: a burst of headsets would otherwise pile onto one thread while the others idle.
     void Accept() {
         for (;;) {
             sockaddr_in from{};
             socklen_t len = sizeof from;
             const int fd = ::accept4(server->_listen, reinterpret_cast<sockaddr*>(&from), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0) return;  // EAGAIN: another worker took it, or none left
-            if (conns.size() >= kMaxConnectionsPerWorker) {
-                ::close(fd);
-                continue;
-            }
             const int one = 1;
             ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             char address[INET_ADDRSTRLEN] = "?";
             ::inet_ntop(AF_INET, &from.sin_addr, address, sizeof address);
-            Conn& c = conns[fd];
-            c.fd = fd;
-            c.remote = address;
-            c.deadline = Clock::now() + server->_options.readTimeout;
-            epoll_event ev{};
-            ev.events = EPOLLIN | EPOLLRDHUP;
-            ev.data.fd = fd;
-            ::epoll_ctl(epoll, EPOLL_CTL_ADD, fd, &ev);
+            Worker* target = this;
+            for (const auto& w : server->_workers)
+                if (w->open.load(std::memory_order_relaxed) < target->open.load(std::memory_order_relaxed)) target = w.get();
+            if (target == this) {
+                Register(fd, address);
+                continue;
+            }
+            target->open.fetch_add(1, std::memory_order_relaxed);  // counted now, so the next pick sees it
+            {
+                std::lock_guard lock(target->inboxMutex);
+                target->inbox.emplace_back(fd, address);
+            }
+            const uint64_t wakeOne = 1;
+            [[maybe_unused]] const ssize_t n = ::write(target->wake, &wakeOne, sizeof wakeOne);
         }
+    }
+
+    void Register(int fd, std::string remote, bool counted = false) {
+        if (conns.size() >= kMaxConnectionsPerWorker) {
+            ::close(fd);
+            if (counted) open.fetch_sub(1, std::memory_order_relaxed);
+            return;
+        }
+        if (!counted) open.fetch_add(1, std::memory_order_relaxed);
+        Conn& c = conns[fd];
+        c.fd = fd;
+        c.remote = std::move(remote);
+        c.deadline = Clock::now() + server->_options.readTimeout;
+        epoll_event ev{};
+        ev.events = EPOLLIN | EPOLLRDHUP;
+        ev.data.fd = fd;
+        ::epoll_ctl(epoll, EPOLL_CTL_ADD, fd, &ev);
     }
 
     void Interest(Conn& c, uint32_t events) {
@@ -195,6 +240,7 @@ struct HttpServer::Worker {
         auto it = conns.find(fd);
         if (it == conns.end() || it->second.closed) return;
         Finish(it->second, false);
+        open.fetch_sub(1, std::memory_order_relaxed);  // before the peer can see the close
         ::close(fd);
         it->second.closed = true;
     }
@@ -464,15 +510,16 @@ bool HttpServer::Start(std::string* error) {
         wake.events = EPOLLIN;
         wake.data.fd = w->wake;
         ::epoll_ctl(w->epoll, EPOLL_CTL_ADD, w->wake, &wake);
-        Worker* raw = w.get();
-        w->thread = std::thread([raw] { raw->Run(); });
         _workers.push_back(std::move(w));
     }
+    // Every worker exists before any runs: a worker that accepts reads the whole list.
+    for (auto& w : _workers) w->thread = std::thread([raw = w.get()] { raw->Run(); });
     return true;
 }
 
 void HttpServer::Stop() {
     for (auto& w : _workers) {
+        w->stopping = true;
         const uint64_t one = 1;
         [[maybe_unused]] const ssize_t n = ::write(w->wake, &one, sizeof one);
     }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -142,6 +143,53 @@ TEST_F(HttpServerTest, FilesGoOutWholeAndSilentClientsAreDroppedWithoutHoldingOt
     std::lock_guard lock(m);
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0], (std::pair<bool, uint64_t>{true, 300000}));
+}
+
+// Headsets that connect at once are spread over the workers: two connections made before
+// either asks for anything sit on different workers, so one whose request holds its worker
+// does not hold the other.
+TEST_F(HttpServerTest, ConnectionsMadeAtOnceGoToDifferentWorkers) {
+    std::mutex gate;
+    std::condition_variable released;
+    bool release = false, holding = false;
+    server = std::make_unique<HttpServer>(HttpServer::Options{"127.0.0.1", 0, 2}, [&](const HttpRequest& req) {
+        HttpResponse res;
+        res.body = req.path;
+        if (req.path == "/hold") {
+            std::unique_lock lock(gate);
+            holding = true;
+            released.notify_all();
+            released.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+        }
+        return res;
+    });
+    ASSERT_TRUE(server->Start(nullptr));
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        const int held = Connect(server->Port()), other = Connect(server->Port(), 3);
+        ASSERT_GE(held, 0);
+        ASSERT_GE(other, 0);
+        const std::string hold = "GET /hold HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+        const std::string hello = "GET /hello HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+        ::send(held, hold.data(), hold.size(), MSG_NOSIGNAL);
+        {
+            std::unique_lock lock(gate);
+            ASSERT_TRUE(released.wait_for(lock, std::chrono::seconds(5), [&] { return holding; }));
+        }
+        ::send(other, hello.data(), hello.size(), MSG_NOSIGNAL);
+        const std::string answer = ReadAll(other);  // within the 3 s receive time-out
+        {
+            std::lock_guard lock(gate);
+            release = true;
+        }
+        released.notify_all();
+        EXPECT_EQ(BodyOf(answer), "/hello");
+        EXPECT_EQ(BodyOf(ReadAll(held)), "/hold");
+        ::close(held);
+        ::close(other);
+        std::lock_guard lock(gate);
+        release = holding = false;
+    }
 }
 
 TEST_F(HttpServerTest, ARateLimitPacesTheBody) {
