@@ -148,9 +148,16 @@ void UIGenericKeyboard::WriteField() {
     currentTextWritten = f->GetText();
 }
 
+void UIGenericKeyboard::TakeFieldText() {
+    // What another keyboard typed into the field meanwhile (the desktop's, in the window) is
+    // kept: the keys go on from what the field holds.
+    if (const InputField* f = currentField.Get()) currentTextWritten = f->GetText();
+}
+
 void UIGenericKeyboard::KeyPressed(const std::string& key) {
     if (key.empty()) return;
     if (UISuggestionsBar* bar = suggestionBar.Get()) bar->AddChar(key);
+    TakeFieldText();
     if (currentField) {
         currentTextWritten += key;
         WriteField();
@@ -163,6 +170,7 @@ void UIGenericKeyboard::OnSuggestion(const std::string& word) {
     if (!bar || word.empty()) return;
     const bool email = word.front() == '@';
     const std::string rest = bar->Completion(word);
+    TakeFieldText();
     if (currentField) {
         currentTextWritten += rest;
         // A finished word is followed by a space; an address goes on.
@@ -175,6 +183,7 @@ void UIGenericKeyboard::OnSuggestion(const std::string& word) {
 }
 
 void UIGenericKeyboard::Backspace() {
+    TakeFieldText();
     if (!currentField || currentTextWritten.empty()) return;
     const std::string removed = PopCharacter(currentTextWritten);
     UISuggestionsBar* bar = suggestionBar.Get();

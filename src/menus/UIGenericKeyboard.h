@@ -55,6 +55,7 @@ private:
     void BindGroup(Object* group);
     void Refresh();
     void WriteField();
+    void TakeFieldText();
     void RestartWord();
     bool _started = false;
     // The shift key's own colour, shown while shift is off.

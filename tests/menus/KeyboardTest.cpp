@@ -135,6 +135,23 @@ TEST_F(KeyboardTest, TypesIntoTheFieldPointedAtLastAndTintsIt) {
     EXPECT_EQ(keyboard->GetText(), "abz");
 }
 
+// In the window a desktop keyboard types into the same field: the keys and suggestions go
+// on from what the field holds instead of writing back the keyboard's older copy.
+TEST_F(KeyboardTest, WhatAnotherKeyboardTypedIntoTheFieldIsKept) {
+    Build();
+    Select(email);
+    Type("ab");
+    email->SetText("ab.calm");  // typed on the desktop keyboard
+    Type("x");
+    EXPECT_EQ(email->GetText(), "ab.calmx");
+    email->SetText("demo");
+    Press("Backspace");
+    EXPECT_EQ(email->GetText(), "dem");
+    email->SetText("demo");
+    Press("Suggestions/Slot0");
+    EXPECT_EQ(email->GetText().rfind("demo@", 0), 0u) << email->GetText();
+}
+
 TEST_F(KeyboardTest, ShiftRelabelsTheLettersAndStaysOnUntilPressedAgain) {
     Build();
     Select(name);
