@@ -18,6 +18,7 @@
 #include "platform/engine/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/PointerGesture.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Ui.h"
 #include "platform/xr/Input.h"
 #include "platform/xr/PhoneInput.h"
@@ -78,6 +79,17 @@ void RegisterAppCommands() {
         Vec2 p;
         if (!WindowPointOf(o, p)) return args[0] + " is not on the screen";
         std::cout << "where " << args[0] << " " << std::lround(p.x) << " " << std::lround(p.y) << std::endl;
+        return {};
+    });
+    // call ExpectInteractable PATH: the control takes the pointer now (a form is shown before
+    // it is enabled; a driver outside the app waits for this before it clicks).
+    ScriptCommands::Register("ExpectInteractable", [](const std::vector<std::string>& args) -> std::string {
+        if (args.size() != 1) return "expected an object path";
+        Object* o = SceneManager::FindObject(args[0]);
+        if (!o) return "no object " + args[0];
+        const Selectable* s = o->GetComponent<Selectable>();
+        if (!s) return args[0] + " is not a control";
+        if (!o->ActiveInHierarchy() || !s->IsInteractable()) return args[0] + " takes no input";
         return {};
     });
     // call Play VIDEO [MUSIC|-] [GUIDE]: a scenic experience, as the catalogue's play does.

@@ -52,6 +52,8 @@ walk() {
   cat >"$TMP/walk.lvs" <<LVS
 wait-until 120 expect-text StartCanvas/LoginMenu/Title "SIGN IN"
 wait-until 60 expect-hidden App/Loading/$loading
+wait-until 60 call ExpectInteractable $form/EmailField
+wait-until 60 call ExpectInteractable $form/LoginButton
 call Where $form/EmailField
 call Where $form/PasswordField
 call Where $form/LoginButton
