@@ -81,6 +81,8 @@ LVS
       type-details)
         window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$(pgrep -P "$APP" -x lumivale | head -n 1)" | head -n 1)
         [ -n "$window" ] || fail "$brand $ff: no window"
+        # No window manager runs here: give the window the keyboard as one does on a click.
+        timeout 10 xdotool windowfocus --sync "$window" || true
         # As a user does: the password field clicked as soon as the e-mail is typed (the
         # e-mail's last characters once went to no field when the click overtook them).
         # shellcheck disable=SC2086
