@@ -1,16 +1,12 @@
 #include "platform/speech/PocketSphinxRecognizer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include "platform/engine/Dispatch.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/JobThread.h"
 #include "platform/engine/Log.h"
 #include "platform/media/Microphone.h"
 #include "platform/speech/PocketSphinxDecoder.h"
@@ -40,43 +36,10 @@ struct PocketSphinxRecognizer::Worker {
         std::vector<int16_t> audio = {};
     };
 
-    explicit Worker(std::weak_ptr<PocketSphinxRecognizer*> owner) : owner(std::move(owner)) {
-        thread = std::thread([this] { Run(); });
-    }
-    ~Worker() {
-        {
-            std::lock_guard lock(m);
-            stop = true;
-        }
-        cv.notify_all();
-        thread.join();
-    }
+    explicit Worker(std::weak_ptr<PocketSphinxRecognizer*> owner) : owner(std::move(owner)) {}
 
-    void Add(Job job) {
-        {
-            std::lock_guard lock(m);
-            queue.push_back(std::move(job));
-            // Counted before the worker can see it, so the clock never misses a job.
-            pending.fetch_add(1, std::memory_order_acq_rel);
-        }
-        cv.notify_one();
-    }
-    bool Busy() const { return pending.load(std::memory_order_acquire) > 0; }
-
-    void Run() {
-        for (;;) {
-            Job job;
-            {
-                std::unique_lock lock(m);
-                cv.wait(lock, [this] { return stop || !queue.empty(); });
-                if (stop) return;
-                job = std::move(queue.front());
-                queue.pop_front();
-            }
-            Do(job);
-            pending.fetch_sub(1, std::memory_order_acq_rel);
-        }
-    }
+    void Add(Job job) { jobs.Add(std::move(job)); }
+    bool Busy() const { return jobs.Busy(); }
 
     // Worker thread from here on.
     bool Ensure(const SpeechModel& model, int session) {
@@ -133,16 +96,11 @@ struct PocketSphinxRecognizer::Worker {
     }
 
     std::weak_ptr<PocketSphinxRecognizer*> owner;
-    std::mutex m;
-    std::condition_variable cv;
-    std::deque<Job> queue;
-    std::atomic<int> pending{0};
-    bool stop = false;
     std::unique_ptr<PocketSphinxDecoder> decoder;
     SpeechModel loaded;
     std::unique_ptr<SpeechStream> stream;
     int streamSession = 0;
-    std::thread thread;
+    JobThread<Job> jobs{[this](Job& job) { Do(job); }};  // last: its thread uses all of the above
 };
 
 PocketSphinxRecognizer::PocketSphinxRecognizer() {
