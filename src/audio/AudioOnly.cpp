@@ -153,13 +153,6 @@ void AudioOnly::AddToPlaylist() {
     if (mobileStates* states = mobileStates::Instance.Get()) states->appState(mbStates::playlist);
 }
 
-std::vector<ContentItem*> AudioOnly::Cards() const {
-    std::vector<ContentItem*> out;
-    if (const GridLayoutGroup* g = grid.Get())
-        for (Object* child : g->GetObject()->Children())
-            if (!child->IsDestroyPending())
-                if (auto* c = child->GetComponent<ContentItem>()) out.push_back(c);
-    return out;
-}
+std::vector<ContentItem*> AudioOnly::Cards() const { return ContentItem::CardsOf(grid.Get()); }
 
 }  // namespace lv

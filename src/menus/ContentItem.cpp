@@ -2,6 +2,7 @@
 
 #include "platform/engine/Object.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Text.h"
 #include "store/RatioImage.h"
 #include "store/ContentThumbnail.h"
@@ -49,6 +50,15 @@ void ContentItem::SetUpSelectable(const FbDatabase::Content& item, bool isSelect
 bool ContentItem::Selected() const {
     const Object* o = selectedMarker.Get();
     return o && o->ActiveSelf();
+}
+
+std::vector<ContentItem*> ContentItem::CardsOf(const GridLayoutGroup* grid) {
+    std::vector<ContentItem*> out;
+    if (grid)
+        for (Object* child : grid->GetObject()->Children())
+            if (!child->IsDestroyPending())
+                if (auto* c = child->GetComponent<ContentItem>()) out.push_back(c);
+    return out;
 }
 
 }  // namespace lv

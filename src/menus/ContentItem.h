@@ -2,6 +2,7 @@
 // One item card of the catalogue grids and the track picker: thumbnail, title, a button, and
 // markers for loading, playing and selection.
 #include <functional>
+#include <vector>
 
 #include "data/Content.h"
 #include "platform/engine/Component.h"
@@ -12,6 +13,7 @@ namespace lv {
 class Button;
 class Entity;
 class AspectRatioImage;
+class GridLayoutGroup;
 class Object;
 class Text;
 
@@ -30,6 +32,8 @@ public:
 
     // Asks the image cache for the record's thumbnail on behalf of `owner`; when it arrives
     // it goes into `target` (if still there) and `done` runs.
+    // The cards a grid holds, in their order, leaving out those being removed.
+    static std::vector<ContentItem*> CardsOf(const GridLayoutGroup* grid);
     static void GetThumbnail(const FbDatabase::Content& item, Entity* owner, Handle<AspectRatioImage> target,
                              std::function<void()> done = {});
 };

@@ -368,14 +368,7 @@ SceneConstructor::GridGeometry SceneConstructor::ComputeGrid(bool vr, int column
     return {{share - padding.left - padding.right + halfRight, cellHeight}, AudioRowOverlapMobile};
 }
 
-std::vector<ContentItem*> SceneConstructor::Cards() const {
-    std::vector<ContentItem*> out;
-    if (const GridLayoutGroup* g = grid.Get())
-        for (Object* child : g->GetObject()->Children())
-            if (!child->IsDestroyPending())
-                if (auto* c = child->GetComponent<ContentItem>()) out.push_back(c);
-    return out;
-}
+std::vector<ContentItem*> SceneConstructor::Cards() const { return ContentItem::CardsOf(grid.Get()); }
 
 void SceneConstructor::Fill(const Template& card, bool isAudios, std::vector<const Content*> items, Setter setter) {
     std::stable_sort(items.begin(), items.end(), [](const Content* a, const Content* b) { return a->Order < b->Order; });
